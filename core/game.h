@@ -20,13 +20,13 @@ class Game {
   GameState& mutableState() { return state_; }
 
   // Event handlers.
-  void Timer();                                 // one tick of Timer1
+  void Timer();  // one tick of Timer1
   void MouseDown(MouseButton button, int x, int y);
-  void MouseMove(int x, int y);                 // with or without a pressed button
-  void boxMouseUp(int x, int y);                // release of any button
-  void boxClick();                              // left click on the board or PauseText
-  void Pause();                                 // PauseBtn
-  void Restart();                               // StartBtn
+  void MouseMove(int x, int y);   // with or without a pressed button
+  void boxMouseUp(int x, int y);  // release of any button
+  void boxClick();                // left click on the board or PauseText
+  void Pause();                   // PauseBtn
+  void Restart();                 // StartBtn
 
   // New game and levels.
   void NewGame();

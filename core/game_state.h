@@ -36,8 +36,12 @@ inline constexpr int kBoardHeight = 333;
 inline constexpr int kCellWidth = 55;
 inline constexpr int kCellHeight = 20;
 inline constexpr int kHandY = 16;
-constexpr int ColumnX(int column) { return 45 + 76 * column; }
-constexpr int SlotY(int slot) { return 316 - 20 * slot; }
+constexpr int ColumnX(int column) {
+  return 45 + 76 * column;
+}
+constexpr int SlotY(int slot) {
+  return 316 - 20 * slot;
+}
 inline constexpr int kDispatchX = 354;
 inline constexpr int kDispatchY = 190;
 inline constexpr int kDispatchSize = 120;
