@@ -13,7 +13,8 @@ enum class MouseButton { Left, Right, Middle };
 
 class Game {
  public:
-  Game(Outward& out, Random& random) : out_(out), random_(random) {}
+  // No game runs until the first NewGame: until then every handler but Restart is ignored.
+  Game(Outward& out, Random& random) : out_(out), random_(random) { state_.gameOver = true; }
 
   const GameState& state() const { return state_; }
   // For tests and tools that need to set up a position; the program never calls it.
@@ -53,9 +54,22 @@ class Game {
   void ClearPair(int column);
 
  private:
+  // Marks a handler as running; a handler entered again from inside an outward call (a
+  // modal loop, a wait) is ignored so that it never sees a half-finished operation.
+  class Busy;
+
+  void DrawRow(int column, int row, std::int32_t code);
+  void EraseHandCell();
+  void Arrive();  // an arrival in a random column: the tick's and the dispatch square's
+  void MatchTest(int column);
+  void Magnet(int column, bool positive);
+  void Wave(int column);
+  void Eater(int column);
+
   GameState state_;
   Outward& out_;
   Random& random_;
+  bool busy_ = false;
 };
 
 }  // namespace morvane

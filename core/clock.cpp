@@ -1,0 +1,98 @@
+// The game clock: phase changes, arrivals, the end of a game by overflow, pause and resume.
+#include <algorithm>
+
+#include "core/busy.h"
+#include "core/codes.h"
+#include "core/tables.h"
+
+namespace morvane {
+
+void Game::Timer() {
+  Busy busy(busy_);
+  if (!busy.entered() || state_.gameOver || state_.paused) return;
+  out_.SetTimer1Enabled(false);
+
+  // Which of the few distinct periods divide this tick, worked out once for the whole board.
+  const std::int32_t tick = state_.tick;
+  std::uint32_t flips = 0;  // bit (c - 50) set when code c changes phase now
+  for (std::int32_t c = 50; c <= 65; ++c) {
+    if (tick % PhasePeriod(c) == 0) flips |= 1u << (c - 50);
+  }
+  if (flips != 0) {
+    for (int i = 0; i < kColumns; ++i) {
+      auto& col = state_.columns[i];
+      for (int j = 1; j <= state_.counts[i]; ++j) {
+        const std::int32_t c = AbsCode(col[j]);
+        if (c >= 50 && c <= 65 && (flips & (1u << (c - 50))) != 0) {
+          col[j] = -col[j];
+          out_.DrawSlot(i, j);
+        }
+      }
+    }
+  }
+
+  state_.tick = tick + 1;
+  if (state_.tick % 20 == 0) Arrive();
+  out_.SetTimer1Enabled(true);
+}
+
+void Game::Arrive() {
+  const int column = random_.Next(kColumns);
+  const std::int32_t code = ChooseArrival(column);
+  if (state_.counts[column] < kPlayLimit) {
+    out_.PlayClip(11);
+    PushParcel(column, code);
+  } else {
+    EndByOverflow(column, code);
+  }
+}
+
+std::int32_t Game::ChooseArrival(int column) {
+  const int level = std::clamp<std::int32_t>(state_.level, 1, 38);
+  const std::int32_t span = ArrivalSpan[static_cast<std::size_t>(level - 1)];
+  const bool hasColumn = column >= 0 && column < kColumns;
+  for (;;) {
+    std::int32_t c = ArrivalCodes[static_cast<std::size_t>(random_.Next(span))];
+    if (c < 32) c = state_.kindMap[static_cast<std::size_t>(c)];
+    if (c >= 50 && c <= 65 && random_.Next(3) != 0) continue;
+    if (hasColumn && state_.counts[column] > 1) {
+      const auto& col = state_.columns[column];
+      if (col[1] == col[2] && c == col[1]) continue;
+    }
+    return c;
+  }
+}
+
+void Game::EndByOverflow(int column, std::int32_t code) {
+  state_.gameOver = true;
+  PushParcel(column, code);
+  out_.WaitMs(50);
+  out_.PlayClip(18);
+  for (int i = 0; i < kColumns; ++i) {
+    for (int n = state_.counts[i]; n > 0; --n) VanishTop(i);
+  }
+  if (state_.held != 0) {
+    state_.held = 0;
+    EraseHandCell();
+  }
+  out_.ShowGameOver();
+  if (state_.score > 0) out_.EnterHighscore(state_.score);
+}
+
+void Game::Pause() {
+  Busy busy(busy_);
+  if (!busy.entered() || state_.gameOver || state_.paused) return;
+  state_.paused = true;
+  out_.Paint();
+  out_.ShowPauseText(true);
+}
+
+void Game::boxClick() {
+  Busy busy(busy_);
+  if (!busy.entered() || !state_.paused) return;
+  state_.paused = false;
+  out_.Paint();
+  out_.ShowPauseText(false);
+}
+
+}  // namespace morvane
