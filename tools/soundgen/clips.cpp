@@ -225,7 +225,7 @@ Signal LevelComplete(int rate, std::size_t n) {
   };
   const N melody[] = {{0.00, kC5, 0.7},  {0.11, kE5, 0.75}, {0.22, kG5, 0.8}, {0.33, kC6, 0.85},
                       {0.55, kA5, 0.75}, {0.66, kB5, 0.8},  {0.77, kC6, 0.7}};
-  for (const N& m : melody) AddMallet(s, rate, {m.start, Note(m.note), len - m.start, m.amp}, 0.25);
+  for (const N& m : melody) AddMallet(s, rate, {m.start, Note(m.note), 0.2, m.amp}, 0.25);
   const double end = 0.88;
   for (const auto& [note, amp] : {std::pair{kC6, 0.9}, {kE6, 0.5}, {kG5, 0.55}}) {
     AddMallet(s, rate, {end, Note(note), len - end, amp}, 0.45);
@@ -241,29 +241,32 @@ Signal Explosion(int rate, std::size_t n) {
   Signal s(n, 0.0);
   const double len = Seconds(s, rate);
   Noise noise(1313);
-  Svf crackFilter, bodyFilter, sparkFilter;
+  Svf crackFilter, bodyFilter, rumbleFilter, sparkFilter;
   ForEach(s, rate, [&](double t, double& x) {
     const double crack =
-        crackFilter.Process(noise.White(), 1200.0, 0.7, rate).high * AttackDecay(t, 0.0005, 0.012);
-    const double cutoff = 3500.0 * std::pow(150.0 / 3500.0, SmoothStep(t / 0.35));
+        crackFilter.Process(noise.White(), 800.0, 0.7, rate).high * AttackDecay(t, 0.0005, 0.015);
+    // The blast darkens as it spreads.
+    const double cutoff = 4000.0 * std::pow(200.0 / 4000.0, SmoothStep(t / 0.3));
     const double body =
-        bodyFilter.Process(noise.White(), cutoff, 0.7, rate).low * AttackDecay(t, 0.003, 0.11);
+        bodyFilter.Process(noise.White(), cutoff, 0.8, rate).low * AttackDecay(t, 0.002, 0.1);
+    const double rumble =
+        rumbleFilter.Process(noise.White(), 180.0, 1.2, rate).low * AttackDecay(t, 0.01, 0.16);
     // Debris: sparse crackles that thin out.
     double spark = 0.0;
     if (t > 0.03 && t < 0.35 && noise.White() > 0.992) spark = noise.White() * (1.0 - t / 0.35);
     spark = sparkFilter.Process(spark, 1500.0, 2.0, rate).band;
-    x = 0.9 * crack + 1.0 * body + 1.5 * spark;
+    x = 1.2 * crack + 1.4 * body + 2.0 * rumble + 1.5 * spark;
   });
   Voice boom;
   boom.length = len;
-  boom.freq = [](double t) { return 75.0 * std::pow(38.0 / 75.0, std::min(1.0, t / 0.4)); };
+  boom.freq = [](double t) { return 70.0 * std::pow(40.0 / 70.0, std::min(1.0, t / 0.4)); };
   boom.ratios = {1.0, 2.0, 3.0};
   boom.gain = [](std::size_t k, double t) {
-    static const double amp[] = {0.9, 0.45, 0.22};
+    static const double amp[] = {0.6, 0.3, 0.15};
     return amp[k] * AttackDecay(t, 0.004, 0.14);
   };
   AddVoice(s, rate, boom);
-  for (double& x : s) x = std::tanh(1.5 * x) / std::tanh(1.5);
+  Saturate(s, 2.0);
   return s;
 }
 
@@ -275,9 +278,11 @@ Signal MagnetHum(int rate, std::size_t n) {
   hum.freq = [len](double t) { return 98.0 * std::pow(1.3, SmoothStep(t / len)); };
   hum.ratios.clear();
   for (int k = 1; k <= 24; ++k) hum.ratios.push_back(k);
+  // Spread phases (k squared) keep the buzz round instead of a train of spikes.
+  for (int k = 1; k <= 24; ++k) hum.phases.push_back(k * k / 48.0);
   hum.gain = [](std::size_t k, double t) {
     const double wobble = 1.0 + 0.35 * std::sin(2.0 * kPi * 14.0 * t);
-    return wobble * AttackHoldRelease(t, 0.06, 0.45, 0.09) / static_cast<double>(k + 1);
+    return wobble * AttackHoldRelease(t, 0.06, 0.45, 0.09) / std::pow(k + 1.0, 1.3);
   };
   AddVoice(s, rate, hum);
   // A resonant filter that slowly swings open and shut makes the buzz "pull".
@@ -303,7 +308,7 @@ Signal Shot(int rate, std::size_t n) {
   Noise noise(1515);
   Svf bodyFilter;
   ForEach(s, rate, [&](double t, double& x) {
-    const double crack = noise.White() * AttackDecay(t, 0.0003, 0.006);
+    const double crack = 2.0 * noise.White() * AttackDecay(t, 0.0003, 0.006);
     const double cutoff = 1800.0 * std::pow(400.0 / 1800.0, SmoothStep(t / 0.1));
     const double body =
         bodyFilter.Process(noise.White(), cutoff, 0.7, rate).low * AttackDecay(t, 0.001, 0.035);
@@ -314,12 +319,12 @@ Signal Shot(int rate, std::size_t n) {
   thump.freq = Glide(160.0, 55.0, 0.08);
   thump.ratios = {1.0, 2.0};
   thump.gain = [](std::size_t k, double t) {
-    return (k == 0 ? 0.8 : 0.3) * AttackDecay(t, 0.001, 0.05);
+    return (k == 0 ? 0.6 : 0.25) * AttackDecay(t, 0.001, 0.05);
   };
   AddVoice(s, rate, thump);
   // The bang rings on in the room.
-  MixReverb(s, rate, 1.4, 0.4, 0.35);
-  for (double& x : s) x = std::tanh(1.3 * x) / std::tanh(1.3);
+  MixReverb(s, rate, 1.2, 0.4, 0.3);
+  Saturate(s, 1.5);
   return s;
 }
 
@@ -360,28 +365,41 @@ Signal Chomp(int rate, std::size_t n) {
 Signal Squeak(int rate, std::size_t n) {
   Signal s(n, 0.0);
   Noise noise(1717);
-  const std::array<std::array<double, 3>, 3> squeaks = {
-      {{0.02, 0.13, 2300.0}, {0.19, 0.10, 2600.0}, {0.33, 0.22, 2200.0}}};
-  for (const auto& [at, length, base] : squeaks) {
+  // Short "eek"s, each a quick rise and a fall; the last one drawn out.
+  struct Eek {
+    double at, length, base, rise;
+  };
+  const Eek squeaks[] = {{0.02, 0.075, 1800.0, 0.45},
+                         {0.12, 0.06, 1950.0, 0.4},
+                         {0.21, 0.09, 1750.0, 0.5},
+                         {0.36, 0.17, 1900.0, 0.35}};
+  for (const Eek& e : squeaks) {
+    const double peakAt = 0.3 * e.length;
+    auto contour = [e, peakAt](double t) {
+      return t < peakAt ? SmoothStep(t / peakAt)
+                        : 1.0 - 0.6 * SmoothStep((t - peakAt) / (e.length - peakAt));
+    };
     Voice v;
-    v.start = at;
-    v.length = length;
-    v.freq = [length, base](double t) {
-      // Up and down once, with the quick flutter of a small throat.
-      return base * (1.0 + 0.25 * std::sin(kPi * t / length)) *
-             (1.0 + 0.02 * std::sin(2.0 * kPi * 28.0 * t));
+    v.start = e.at;
+    v.length = e.length;
+    v.freq = [e, contour, flutter = noise.Uniform(34.0, 42.0)](double t) {
+      // The quick flutter of a small throat.
+      return e.base * (1.0 + e.rise * contour(t)) *
+             (1.0 + 0.03 * std::sin(2.0 * kPi * flutter * t));
     };
     v.ratios = {1.0, 2.0};
-    v.gain = [length](std::size_t k, double t) {
-      return (k == 0 ? 1.0 : 0.12) * AttackHoldRelease(t, 0.012, length - 0.032, 0.02);
+    auto env = [e](double t) {
+      return AttackDecay(t, 0.008, 0.6 * e.length) *
+             (1.0 - SmoothStep((t - (e.length - 0.015)) / 0.015));
     };
+    v.gain = [env](std::size_t k, double t) { return (k == 0 ? 1.0 : 0.3) * env(t); };
     AddVoice(s, rate, v);
     Svf breath;
-    const auto first = static_cast<std::size_t>(at * rate);
-    for (std::size_t i = first; i < s.size(); ++i) {
+    const auto first = static_cast<std::size_t>(e.at * rate);
+    const auto last = std::min(s.size(), first + static_cast<std::size_t>(e.length * rate));
+    for (std::size_t i = first; i < last; ++i) {
       const double t = static_cast<double>(i - first) / rate;
-      s[i] += 0.05 * breath.Process(noise.White(), 2000.0, 0.7, rate).high *
-              AttackHoldRelease(t, 0.012, length - 0.032, 0.02);
+      s[i] += 0.06 * breath.Process(noise.White(), 2500.0, 0.7, rate).high * env(t);
     }
   }
   return s;

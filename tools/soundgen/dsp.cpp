@@ -96,7 +96,8 @@ double AttackHoldRelease(double t, double attack, double hold, double release) {
 void AddVoice(Signal& out, int rate, const Voice& voice) {
   const auto first = static_cast<std::ptrdiff_t>(std::lround(voice.start * rate));
   const auto count = static_cast<std::ptrdiff_t>(std::lround(voice.length * rate));
-  std::vector<double> phases(voice.ratios.size(), voice.phase);
+  std::vector<double> phases(voice.ratios.size(), 0.0);
+  std::copy_n(voice.phases.begin(), std::min(voice.phases.size(), phases.size()), phases.begin());
   const double nyquist = 0.5 * rate;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const std::ptrdiff_t at = first + i;
@@ -212,6 +213,12 @@ void Fade(Signal& s, int rate, double inSeconds, double outSeconds) {
     s.front() = 0.0;
     s.back() = 0.0;
   }
+}
+
+void Saturate(Signal& s, double drive) {
+  const double peak = Peak(s);
+  if (peak <= 0.0) return;
+  for (double& x : s) x = std::tanh(drive * x / peak) / std::tanh(drive);
 }
 
 double Peak(const Signal& s) {

@@ -75,7 +75,7 @@ struct Voice {
   std::function<double(double)> freq;
   std::vector<double> ratios{1.0};
   std::function<double(std::size_t, double)> gain;
-  double phase = 0.0;  // start phase of every partial, in cycles
+  std::vector<double> phases;  // start phase of each partial in cycles; zero when not given
 };
 void AddVoice(Signal& out, int rate, const Voice& voice);
 
@@ -94,6 +94,8 @@ void AddBrass(Signal& out, int rate, const Tone& tone, double vibratoDepth, doub
 void MixReverb(Signal& s, int rate, double decaySeconds, double damping, double wet);
 void RemoveDc(Signal& s, int rate);
 void Fade(Signal& s, int rate, double inSeconds, double outSeconds);
+// Scales to a peak of 1, then rounds the peaks off: the drive of explosions and shots.
+void Saturate(Signal& s, double drive);
 double Peak(const Signal& s);
 // Loudness as the largest RMS over any 50 ms stretch (the whole clip if it is shorter).
 double WindowedRms(const Signal& s, int rate);

@@ -64,18 +64,33 @@ bool WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes
   return true;
 }
 
-// Appends a clip to the preview: 8-bit to 16-bit, and 11025 Hz clips doubled in rate by linear
-// interpolation so that the whole preview plays at one rate.
+// Appends a clip to the preview: 8-bit to 16-bit, and 11025 Hz clips doubled in rate through a
+// windowed-sinc interpolator, so that the whole preview plays at one rate and sounds as a good
+// resampler would make the clip sound.
 void AppendToPreview(std::vector<std::int16_t>& preview, const RenderedClip& clip) {
-  const int factor = kPreviewRate / clip.info.rate;
   const auto& pcm = clip.samples;
-  for (std::size_t i = 0; i < pcm.size(); ++i) {
-    const double a = pcm[i] - 128.0;
-    const double b = i + 1 < pcm.size() ? pcm[i + 1] - 128.0 : 0.0;
-    for (int k = 0; k < factor; ++k) {
-      const double v = a + (b - a) * k / factor;
-      preview.push_back(static_cast<std::int16_t>(std::lround(v * 256.0)));
+  auto at = [&pcm](std::ptrdiff_t i) {
+    return i < 0 || i >= static_cast<std::ptrdiff_t>(pcm.size())
+               ? 0.0
+               : pcm[static_cast<std::size_t>(i)] - 128.0;
+  };
+  auto push = [&preview](double v) {
+    preview.push_back(
+        static_cast<std::int16_t>(std::clamp(std::lround(v * 256.0), -32768L, 32767L)));
+  };
+  const auto n = static_cast<std::ptrdiff_t>(pcm.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    push(at(i));
+    if (kPreviewRate / clip.info.rate != 2) continue;
+    constexpr int kTaps = 16;  // on each side of the half-way point
+    double v = 0.0;
+    for (int k = 0; k < kTaps; ++k) {
+      const double x = k + 0.5;
+      const double sinc = std::sin(kPi * x) / (kPi * x);
+      const double window = 0.5 + 0.5 * std::cos(kPi * x / kTaps);
+      v += sinc * window * (at(i - k) + at(i + 1 + k));
     }
+    push(v);
   }
   preview.insert(preview.end(), kPreviewRate / 2, 0);  // half a second between clips
 }
