@@ -472,21 +472,21 @@ Finish FinishOf(int number) {
     case 1:
       return {0.0, 0.001, 0.005};
     case 2:
-      return {-1.0, 0.002, 0.006};
+      return {0.0, 0.002, 0.006};
     case 3:
       return {0.0, 0.0005, 0.003};
     case 4:
-      return {-3.0, 0.0003, 0.0015};
+      return {-1.0, 0.0003, 0.0015};  // heard many times in a row
+    case 8:
+      return {0.0, 0.001, 0.008};
     case 10:
-      return {-1.0, 0.002, 0.01};
+      return {0.0, 0.002, 0.01};
     case 11:
       return {0.0, 0.001, 0.004};
     case 13:
       return {0.0, 0.0005, 0.04};
     case 17:
-      return {-3.0, 0.002, 0.02};
-    case 8:
-      return {0.0, 0.001, 0.008};
+      return {0.0, 0.002, 0.02};
     default:
       return {0.0, 0.002, 0.05};
   }
@@ -494,7 +494,7 @@ Finish FinishOf(int number) {
 
 // Peaks above the knee are bent smoothly towards the ceiling, so no sample reaches 0 or 255.
 double Limit(double x) {
-  constexpr double kKnee = 0.6, kCeiling = 0.94;
+  constexpr double kKnee = 0.7, kCeiling = 0.94;
   const double a = std::abs(x);
   if (a <= kKnee) return x;
   const double bent = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
@@ -516,12 +516,12 @@ std::vector<std::uint8_t> Level(Signal s, const ClipInfo& c) {
   Fade(s, c.rate, finish.fadeIn, finish.fadeOut);
   const double target = std::pow(10.0, (kTargetLoudnessDb + finish.trimDb) / 20.0);
   // Limiting takes some loudness away; a few rounds of correction settle the gain.
-  double gain = target / std::max(WindowedRms(s, c.rate), 1e-9);
+  double gain = target / std::max(WeightedLoudness(s, c.rate), 1e-9);
   Signal out;
   for (int round = 0; round < 4; ++round) {
     out = s;
     for (double& x : out) x = Limit(gain * x);
-    gain *= target / std::max(WindowedRms(out, c.rate), 1e-9);
+    gain *= target / std::max(WeightedLoudness(out, c.rate), 1e-9);
   }
   return Quantise(out);
 }

@@ -33,7 +33,8 @@ RenderedClip RenderClip(int number);
 // The clip's complete WAVE file image.
 std::vector<std::uint8_t> ClipFile(const RenderedClip& clip);
 
-// Loudness the clips are levelled to, in dB of full scale (largest 50 ms RMS).
-inline constexpr double kTargetLoudnessDb = -15.0;
+// Loudness the clips are levelled to, in dB of full scale: the largest K-weighted RMS over any
+// 50 ms stretch.
+inline constexpr double kTargetLoudnessDb = -14.0;
 
 }  // namespace morvane::soundgen

@@ -242,7 +242,49 @@ double WindowedRmsOf(std::size_t n, int rate, Get get) {
   return std::sqrt(std::max(best, 0.0) / static_cast<double>(w));
 }
 
+// Direct-form biquad with the cookbook's high-shelf and high-pass designs.
+class Biquad {
+ public:
+  static Biquad HighShelf(int rate, double f0, double q, double gainDb) {
+    const double a = std::pow(10.0, gainDb / 40.0);
+    const double w0 = 2.0 * kPi * f0 / rate;
+    const double c = std::cos(w0), alpha = std::sin(w0) / (2.0 * q),
+                 sa = 2.0 * std::sqrt(a) * alpha;
+    return Biquad(a * ((a + 1) + (a - 1) * c + sa), -2.0 * a * ((a - 1) + (a + 1) * c),
+                  a * ((a + 1) + (a - 1) * c - sa), (a + 1) - (a - 1) * c + sa,
+                  2.0 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - sa);
+  }
+  static Biquad HighPass(int rate, double f0, double q) {
+    const double w0 = 2.0 * kPi * f0 / rate;
+    const double c = std::cos(w0), alpha = std::sin(w0) / (2.0 * q);
+    return Biquad((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+  }
+  void Run(Signal& s) const {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& v : s) {
+      const double y = b0_ * v + b1_ * x1 + b2_ * x2 - a1_ * y1 - a2_ * y2;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = y;
+      v = y;
+    }
+  }
+
+ private:
+  Biquad(double b0, double b1, double b2, double a0, double a1, double a2)
+      : b0_(b0 / a0), b1_(b1 / a0), b2_(b2 / a0), a1_(a1 / a0), a2_(a2 / a0) {}
+  double b0_, b1_, b2_, a1_, a2_;
+};
+
 }  // namespace
+
+double WeightedLoudness(const Signal& s, int rate) {
+  Signal k = s;
+  Biquad::HighShelf(rate, 1681.97, 0.7071752, 3.9998).Run(k);
+  Biquad::HighPass(rate, 38.13547, 0.5003270).Run(k);
+  return WindowedRms(k, rate);
+}
 
 double WindowedRms(const Signal& s, int rate) {
   return WindowedRmsOf(s.size(), rate, [&s](std::size_t i) { return s[i]; });

@@ -100,5 +100,8 @@ double Peak(const Signal& s);
 // Loudness as the largest RMS over any 50 ms stretch (the whole clip if it is shorter).
 double WindowedRms(const Signal& s, int rate);
 double WindowedRms(const std::vector<std::uint8_t>& pcm8, int rate);
+// The same after the K-weighting of loudness meters (a high-pass at 38 Hz and a +4 dB shelf
+// above 1.7 kHz), so that a bright clip and a dull one are levelled as the ear hears them.
+double WeightedLoudness(const Signal& s, int rate);
 
 }  // namespace morvane::soundgen

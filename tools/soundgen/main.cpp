@@ -121,13 +121,16 @@ int main(int argc, char** argv) {
       ok = WriteIfChanged(folder / name, ClipFile(clip)) && ok;
       AppendToPreview(preview, clip);
       const double loudness = 20.0 * std::log10(WindowedRms(clip.samples, info.rate));
+      Signal asRead;
+      for (std::uint8_t v : clip.samples) asRead.push_back((v - 128.0) / 127.0);
+      const double weighted = 20.0 * std::log10(WeightedLoudness(asRead, info.rate));
       int lo = 255, hi = 0;
       for (std::uint8_t s : clip.samples) {
         lo = std::min<int>(lo, s);
         hi = std::max<int>(hi, s);
       }
-      std::printf("%s  %5d Hz  %5zu bytes  %6.1f dBFS  range %3d..%3d  %s\n", name, info.rate,
-                  clip.samples.size(), loudness, lo, hi, info.name);
+      std::printf("%s  %5d Hz  %5zu bytes  RMS %6.1f dB  weighted %6.1f dB  range %3d..%3d  %s\n",
+                  name, info.rate, clip.samples.size(), loudness, weighted, lo, hi, info.name);
     }
     if (!previewPath.parent_path().empty()) fs::create_directories(previewPath.parent_path(), ec);
     ok = WriteIfChanged(previewPath, BuildWave16(kPreviewRate, preview)) && ok;
