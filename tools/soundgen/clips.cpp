@@ -345,7 +345,7 @@ Signal Chomp(int rate, std::size_t n) {
         if ((i - first) % grainLength == 0) next = noise.Uniform(0.3, 1.0);
         grain += (next - grain) * 0.2;
         const double x = crunch.Process(noise.White(), 1100.0 * pitch, 0.9, rate).band;
-        s[i] += amp * grain * x * AttackDecay(t, 0.004, 0.04);
+        s[i] += 1.5 * amp * grain * x * AttackDecay(t, 0.004, 0.04);
       }
     }
     Voice jaw;
@@ -354,7 +354,7 @@ Signal Chomp(int rate, std::size_t n) {
     jaw.freq = [pitch](double t) { return 210.0 * pitch * std::pow(0.5, SmoothStep(t / 0.05)); };
     jaw.ratios = {1.0, 2.0, 3.0};
     jaw.gain = [](std::size_t k, double t) {
-      static const double amp[] = {0.8, 0.32, 0.16};
+      static const double amp[] = {0.6, 0.3, 0.16};
       return amp[k] * AttackDecay(t, 0.002, 0.03);
     };
     AddVoice(s, rate, jaw);

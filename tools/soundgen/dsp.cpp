@@ -130,8 +130,9 @@ void AddBell(Signal& out, int rate, const Tone& tone, double tau) {
   v.freq = [f = tone.freq](double) { return f; };
   v.ratios.clear();
   for (const P& p : kPartials) v.ratios.push_back(p.ratio);
-  v.gain = [amp = tone.amp, tau](std::size_t k, double t) {
-    return amp * kPartials[k].amp * AttackDecay(t, 0.002, tau * kPartials[k].tauScale);
+  v.gain = [amp = tone.amp, tau, len = tone.length](std::size_t k, double t) {
+    const double damp = 1.0 - SmoothStep((t - (len - 0.02)) / 0.02);  // no click when cut short
+    return amp * kPartials[k].amp * AttackDecay(t, 0.002, tau * kPartials[k].tauScale) * damp;
   };
   AddVoice(out, rate, v);
 }
