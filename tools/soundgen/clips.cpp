@@ -52,20 +52,21 @@ auto Glide(double from, double to, double seconds) {
 
 Signal PickUp(int rate, std::size_t n) {
   Signal s(n, 0.0);
+  // A soft woody tap with a slight lift, set apart from the arrival's liquid plop.
   Voice v;
   v.length = Seconds(s, rate);
-  v.freq = Glide(420.0, 760.0, 0.03);
-  v.ratios = {1.0, 2.0, 3.0};
+  v.freq = Glide(600.0, 720.0, 0.02);
+  v.ratios = {1.0, 2.76, 5.4};
   v.gain = [](std::size_t k, double t) {
-    static const double amp[] = {1.0, 0.22, 0.07};
-    return amp[k] * AttackDecay(t, 0.004, 0.012 / (1.0 + 0.5 * static_cast<double>(k)));
+    static const double amp[] = {1.0, 0.3, 0.08};
+    return amp[k] * AttackDecay(t, 0.003, 0.011 / (1.0 + 0.8 * static_cast<double>(k)));
   };
   AddVoice(s, rate, v);
-  // A faint rustle of wrapping paper.
+  // The rustle of wrapping paper as the parcel leaves the stack.
   Noise noise(101);
   Svf paper;
   ForEach(s, rate, [&](double t, double& x) {
-    x += 0.18 * paper.Process(noise.White(), 2600.0, 1.2, rate).band * AttackDecay(t, 0.001, 0.006);
+    x += 0.3 * paper.Process(noise.White(), 3200.0, 1.0, rate).band * AttackDecay(t, 0.002, 0.008);
   });
   return s;
 }
@@ -206,12 +207,13 @@ Signal Swoosh(int rate, std::size_t n) {
 
 Signal Plop(int rate, std::size_t n) {
   Signal s(n, 0.0);
+  // A drop of water: a round tone whose pitch shoots up as it dies away.
   Voice v;
   v.length = Seconds(s, rate);
-  v.freq = Glide(380.0, 1100.0, 0.028);
+  v.freq = [](double t) { return 300.0 * std::pow(3.0, std::pow(std::min(1.0, t / 0.026), 0.7)); };
   v.ratios = {1.0, 2.0};
   v.gain = [](std::size_t k, double t) {
-    return (k == 0 ? 1.0 : 0.12) * AttackDecay(t, 0.0015, 0.010);
+    return (k == 0 ? 1.0 : 0.08) * AttackDecay(t, 0.002, 0.011);
   };
   AddVoice(s, rate, v);
   return s;
