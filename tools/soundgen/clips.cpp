@@ -353,7 +353,7 @@ Signal Chomp(int rate, std::size_t n) {
     Voice jaw;
     jaw.start = at;
     jaw.length = len - at;
-    jaw.freq = [pitch](double t) { return 210.0 * pitch * std::pow(0.5, SmoothStep(t / 0.05)); };
+    jaw.freq = [p = pitch](double t) { return 210.0 * p * std::pow(0.5, SmoothStep(t / 0.05)); };
     jaw.ratios = {1.0, 2.0, 3.0};
     jaw.gain = [](std::size_t k, double t) {
       static const double amp[] = {0.6, 0.3, 0.16};
