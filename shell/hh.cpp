@@ -1,0 +1,87 @@
+#include "shell/hh.h"
+
+#include <QApplication>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "shell/hh_funcs.h"
+
+namespace morvane {
+
+THelpViewer::THelpViewer() : QWidget(nullptr, Qt::Window) {
+  setObjectName(QStringLiteral("HelpViewer"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Morvane"));
+  browser_ = new QTextBrowser(this);
+  // Links leaving the rules go to the desktop's browser; the rules' own pages stay here.
+  browser_->setOpenExternalLinks(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+  resize(640, 520);
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Morvane") : title);
+  });
+}
+
+void THelpViewer::ShowPage(const QString& page, int context) {
+  if (page.isEmpty()) {
+    const bool german = context == kContextGerman;
+    const QString name = RulesPageName(context);
+    browser_->setSource(QUrl());
+    browser_->setHtml(
+        german ? QStringLiteral("<h2>Seite nicht gefunden</h2><p>Die Spielregeln (%1) sind "
+                                "nicht installiert.</p>")
+                     .arg(name.toHtmlEscaped())
+               : QStringLiteral("<h2>Page not found</h2><p>The rules (%1) are not "
+                                "installed.</p>")
+                     .arg(name.toHtmlEscaped()));
+    setWindowTitle(german ? QStringLiteral("Morvane - Seite nicht gefunden")
+                          : QStringLiteral("Morvane - Page not found"));
+    return;
+  }
+  const QUrl url = QUrl::fromLocalFile(page);
+  if (browser_->source() == url) {
+    browser_->reload();
+  } else {
+    browser_->setSource(url);
+  }
+}
+
+THookHelpSystem::THookHelpSystem(QStringList folders) : folders_(std::move(folders)) {}
+
+THookHelpSystem::~THookHelpSystem() {
+  CloseAll();
+}
+
+bool THookHelpSystem::HelpHook(unsigned command, int data) {
+  switch (command) {
+    case kHelpContext:
+    case kHelpContextPopup:
+    case kHelpSetPopupPos:
+      HHHelpContext(data);
+      return true;
+    default:
+      return false;
+  }
+}
+
+int THookHelpSystem::HHHelpContext(int context) {
+  if (viewer_.isNull()) viewer_ = new THelpViewer();
+  viewer_->ShowPage(FindRulesPage(folders_, context), context);
+  viewer_->show();
+  viewer_->raise();
+  viewer_->activateWindow();
+  return 0;
+}
+
+void THookHelpSystem::CloseAll() {
+  if (!viewer_.isNull()) {
+    // Deleted at once: the program may be ending and run no more events.
+    delete viewer_.data();
+  }
+}
+
+}  // namespace morvane

@@ -1,0 +1,35 @@
+// Morvane: the program's entry. No arguments, no files of its own.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+
+#include "assets/morvane_assets.h"
+#include "persistence/settings_store.h"
+#include "shell/main_form.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  // The board is enlarged by whole factors only; fractional screens round down.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+  QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
+  QCoreApplication::setApplicationName(QStringLiteral("morvane"));
+  // The main window's close sequence decides when the program ends, not the last window.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  morvane::InitAssets();
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/morvane-%1.png").arg(size), QSize(size, size));
+  }
+  QApplication::setWindowIcon(icon);
+
+  const QString programDir = QCoreApplication::applicationDirPath() + QDir::separator();
+  morvane::TProgram program(morvane::SettingsStore::DefaultPath(), programDir);
+  QObject::connect(program.MainForm(), &morvane::TMainForm::Finished, &app, &QApplication::quit,
+                   Qt::QueuedConnection);
+  program.MainForm()->ShowFirst();
+  return app.exec();
+}

@@ -1,0 +1,546 @@
+#include "shell/main_form.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QThread>
+#include <QToolButton>
+#include <QWindow>
+
+#include "assets/morvane_assets.h"
+#include "persistence/chiffre.h"
+#include "persistence/highscor.h"
+#include "persistence/placement.h"
+#include "persistence/settings_store.h"
+#include "shell/dialog_base.h"
+#include "shell/endgame.h"
+#include "shell/gameover.h"
+#include "shell/giveup.h"
+#include "shell/hh.h"
+#include "shell/hh_funcs.h"
+#include "shell/infodlg.h"
+#include "shell/splasher.h"
+#include "shell/tongdlg.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kToolbarHeight = 33;
+constexpr const char* kSection = "common";
+
+SpriteSheets LoadSheets() {
+  InitAssets();
+  return LoadSpriteSheets();
+}
+
+ScreenRect ToScreenRect(const QRect& r) {
+  return ScreenRect{r.left(), r.top(), r.width(), r.height()};
+}
+
+// Waits without handling user input and without keeping the processor busy.
+void PauseBriefly(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+void TClickLabel::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton;
+  e->accept();
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+  const bool click =
+      pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+  pressed_ = false;
+  e->accept();
+  if (click) emit clicked();
+}
+
+TMainForm::TMainForm(SettingsStore& ini, const QString& programDir)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      ini_(ini),
+      programDir_(programDir),
+      game_(*this, random_),
+      sheets_(LoadSheets()),
+      board_(sheets_, game_.state(), Tongue) {
+  setObjectName(QStringLiteral("MainForm"));
+  BuildLayout();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  timer1_.stop();
+  helpSystem_.reset();
+}
+
+QToolButton* TMainForm::AddToolButton(int left, int width, const char* picture, QSize pictureSize) {
+  auto* button = new QToolButton(panel1_);
+  button->setGeometry(left, 4, width, 25);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setIconSize(pictureSize);
+  button->setIcon(QIcon(Picture(picture)));
+  return button;
+}
+
+void TMainForm::BuildLayout() {
+  setFont(ArialFont(13, true));
+  setAutoFillBackground(true);
+
+  panel1_ = new QFrame(this);
+  panel1_->setObjectName(QStringLiteral("Panel1"));
+  panel1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel1_->setGeometry(0, 0, 500, kToolbarHeight);
+
+  startBtn_ = AddToolButton(4, 25, ":/toolbar/start.png", QSize(18, 18));
+  pauseBtn_ = AddToolButton(32, 25, ":/toolbar/pause.png", QSize(18, 18));
+  soundBtn_ = AddToolButton(60, 25, ":/toolbar/sound.png", QSize(16, 16));
+  highScoreBtn_ = AddToolButton(88, 25, ":/toolbar/highscore.png", QSize(18, 18));
+  exitBtn_ = AddToolButton(116, 25, ":/toolbar/exit.png", QSize(18, 18));
+  tongueBtn_ = AddToolButton(380, 25, ":/toolbar/tongue.png", QSize(15, 15));
+  rulesBtn_ = AddToolButton(408, 25, ":/toolbar/rules.png", QSize(18, 18));
+  infoBtn_ = AddToolButton(436, 25, ":/toolbar/info.png", QSize(18, 18));
+  pelmoraBtn_ = AddToolButton(464, 29, ":/toolbar/pelmora.png", QSize(26, 20));
+  startBtn_->setObjectName(QStringLiteral("StartBtn"));
+  pauseBtn_->setObjectName(QStringLiteral("PauseBtn"));
+  soundBtn_->setObjectName(QStringLiteral("Soundbtn"));
+  highScoreBtn_->setObjectName(QStringLiteral("HighScoreBtn"));
+  exitBtn_->setObjectName(QStringLiteral("ExitBtn"));
+  tongueBtn_->setObjectName(QStringLiteral("TongueBtn"));
+  rulesBtn_->setObjectName(QStringLiteral("RulesBtn"));
+  infoBtn_->setObjectName(QStringLiteral("InfoBtn"));
+  pelmoraBtn_->setObjectName(QStringLiteral("PelmoraBtn"));
+
+  // The sound picture holds the normal and the greyed loudspeaker side by side.
+  const QPixmap sound = Picture(":/toolbar/sound.png");
+  if (sound.width() >= 32) {
+    QIcon icon;
+    icon.addPixmap(sound.copy(0, 0, 16, 16), QIcon::Normal);
+    icon.addPixmap(sound.copy(16, 0, 16, 16), QIcon::Disabled);
+    soundBtn_->setIcon(icon);
+  }
+  soundBtn_->setCheckable(true);
+
+  connect(startBtn_, &QToolButton::clicked, this, &TMainForm::Restart);
+  connect(pauseBtn_, &QToolButton::clicked, this, &TMainForm::Pause);
+  connect(highScoreBtn_, &QToolButton::clicked, this, &TMainForm::highscore);
+  connect(exitBtn_, &QToolButton::clicked, this, &TMainForm::ExitBtnClick);
+  connect(tongueBtn_, &QToolButton::clicked, this, &TMainForm::TongueBtnClick);
+  connect(rulesBtn_, &QToolButton::clicked, this, &TMainForm::rules);
+  connect(infoBtn_, &QToolButton::clicked, this, &TMainForm::info);
+  connect(pelmoraBtn_, &QToolButton::clicked, this, &TMainForm::PelmoraBtnClick);
+
+  box_ = new BoardView(board_, this);
+  box_->move(0, kToolbarHeight);
+  connect(box_, &BoardView::pressed, this, [this](MouseButton button, int x, int y) {
+    RunAction([&] { game_.MouseDown(button, x, y); });
+  });
+  connect(box_, &BoardView::moved, this,
+          [this](int x, int y) { RunAction([&] { game_.MouseMove(x, y); }); });
+  connect(box_, &BoardView::released, this,
+          [this](int x, int y) { RunAction([&] { game_.boxMouseUp(x, y); }); });
+  connect(box_, &BoardView::clicked, this, [this] { RunAction([&] { game_.boxClick(); }); });
+
+  pauseText_ = new TClickLabel(this);
+  pauseText_->setObjectName(QStringLiteral("PauseText"));
+  pauseText_->setGeometry(100, 160, 181, 69);
+  pauseText_->setAlignment(Qt::AlignCenter);
+  pauseText_->setWordWrap(true);
+  pauseText_->setFont(ArialFont(19));
+  pauseText_->setAutoFillBackground(true);
+  QPalette pausePalette = pauseText_->palette();
+  pausePalette.setColor(QPalette::Window, Qt::black);
+  pausePalette.setColor(QPalette::WindowText, Qt::blue);
+  pauseText_->setPalette(pausePalette);
+  pauseText_->hide();
+  connect(pauseText_, &TClickLabel::clicked, this,
+          [this] { RunAction([&] { game_.boxClick(); }); });
+
+  nextLevelLabel_ = new QLabel(this);
+  nextLevelLabel_->setObjectName(QStringLiteral("Nextlevellabel"));
+  nextLevelLabel_->setGeometry(72, 180, 237, 33);
+  nextLevelLabel_->setAlignment(Qt::AlignCenter);
+  nextLevelLabel_->setFont(ArialFont(27));
+  nextLevelLabel_->setAutoFillBackground(true);
+  QPalette nextPalette = nextLevelLabel_->palette();
+  nextPalette.setColor(QPalette::Window, Qt::black);
+  nextPalette.setColor(QPalette::WindowText, Qt::red);
+  nextLevelLabel_->setPalette(nextPalette);
+  nextLevelLabel_->hide();
+
+  tavrixLabel_ = new TLinkLabel(QString::fromLatin1(kMakerHomeCaption),
+                                QString::fromLatin1(kMakerHomePage), this);
+  tavrixLabel_->setObjectName(QStringLiteral("TavrixLabel"));
+  tavrixLabel_->setGeometry(421, 303, 67, 18);
+  tavrixLabel_->hide();
+
+  timer1_.setObjectName(QStringLiteral("Timer1"));
+  timer1_.setInterval(100);
+  timer1_.setTimerType(Qt::PreciseTimer);
+  connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer);
+
+  pacer_ = std::make_unique<Pacer>(box_);
+  sounds_ = std::make_unique<SoundBank>([this] { return soundBtn_->isChecked(); });
+}
+
+void TMainForm::FormCreate() {
+  RowCipher.Setup("", 0);
+  firstActivation_ = true;
+  setFixedSize(500, panel1_->height() + kBoardHeight);
+  helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_));
+  soundBtn_->setChecked(ini_.LoadFlag(kSection, "sound", true));
+  Tongue = ini_.LoadNumber(kSection, "tongue", -1);
+  setWindowTitle(QString::fromLatin1(kProgramCaption));
+  ApplyLanguage();
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  random_ = SeededRandom(static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  RunAction([this] { game_.NewGame(); });
+}
+
+void TMainForm::ApplyLanguage() {
+  startBtn_->setToolTip(Say(texts::kStartHint));
+  rulesBtn_->setToolTip(Say(texts::kRulesHint));
+  pauseBtn_->setToolTip(Say(texts::kPauseHint));
+  soundBtn_->setToolTip(Say(texts::kSoundHint));
+  highScoreBtn_->setToolTip(Say(texts::kHighScoreHint));
+  exitBtn_->setToolTip(Say(texts::kExitHint));
+  infoBtn_->setToolTip(Say(texts::kInfoHint));
+  pelmoraBtn_->setToolTip(Say(texts::kPelmoraHint));
+  tongueBtn_->setToolTip(Say(texts::kTongueHint));
+  pauseText_->setText(Say(texts::kPauseText));
+  nextLevelLabel_->setText(Say(texts::kNextLevel));
+  DrawStatus();
+}
+
+// --- Outward -------------------------------------------------------------------------
+
+void TMainForm::DrawParcel(int x, int y, int code) {
+  board_.DrawParcel(x, y, code);
+}
+
+void TMainForm::DrawSlot(int column, int slot) {
+  board_.DrawSlot(column, slot);
+}
+
+void TMainForm::DrawVanishFrame(int k, int x, int y) {
+  board_.DrawVanishFrame(k, x, y);
+}
+
+void TMainForm::DrawPicture() {
+  board_.DrawPicture();
+}
+
+void TMainForm::DrawStatus() {
+  board_.DrawStatus();
+}
+
+void TMainForm::Paint() {
+  board_.Paint();
+}
+
+void TMainForm::PlayClip(int n) {
+  sounds_->PlayClip(n);
+}
+
+void TMainForm::WaitMs(int ms) {
+  pacer_->WaitMs(ms);
+}
+
+void TMainForm::SetTimer1Enabled(bool enabled) {
+  if (!enabled) {
+    timer1_.stop();
+  } else if (!timer1_.isActive()) {
+    timer1_.start();
+  }
+}
+
+void TMainForm::ShowPauseText(bool visible) {
+  pauseText_->setVisible(visible);
+  if (visible) {
+    pauseText_->raise();
+    pauseText_->repaint();
+  }
+}
+
+void TMainForm::ShowNextLevelLabel(bool visible) {
+  nextLevelLabel_->setVisible(visible);
+  if (visible) {
+    nextLevelLabel_->raise();
+    nextLevelLabel_->repaint();
+  }
+}
+
+void TMainForm::ShowGameOver() {
+  if (dialogs_.gameOver != nullptr) dialogs_.gameOver->exec();
+}
+
+bool TMainForm::ConfirmRestart() {
+  return dialogs_.giveUp != nullptr && dialogs_.giveUp->exec() == kResultYes;
+}
+
+void TMainForm::EnterHighscore(std::int32_t score) {
+  if (dialogs_.highscore != nullptr) dialogs_.highscore->ShowModal(score, 1);
+}
+
+// --- Game actions ----------------------------------------------------------------------
+
+void TMainForm::RunAction(const std::function<void()>& action) {
+  if (actionDepth_ == 0) BeginUserAction();
+  ++actionDepth_;
+  action();
+  --actionDepth_;
+  if (actionDepth_ == 0) AfterAction();
+}
+
+void TMainForm::AfterAction() {
+  if (pendingPause_) {
+    pendingPause_ = false;
+    if (isMinimized()) PauseForMinimise();
+  }
+  if (pendingClose_) {
+    pendingClose_ = false;
+    QTimer::singleShot(0, this, [this] { close(); });
+  }
+}
+
+void TMainForm::PauseForMinimise() {
+  RunAction([this] { game_.Pause(); });
+}
+
+void TMainForm::Timer() {
+  // A tick inside an animation's wait would start a game action within another.
+  if (pacer_->waiting()) return;
+  RunAction([this] { game_.Timer(); });
+}
+
+void TMainForm::Restart() {
+  RunAction([this] { game_.Restart(); });
+}
+
+void TMainForm::Pause() {
+  RunAction([this] { game_.Pause(); });
+}
+
+// --- Toolbar ---------------------------------------------------------------------------
+
+void TMainForm::ExitBtnClick() {
+  close();
+}
+
+void TMainForm::highscore() {
+  BeginUserAction();
+  if (!game_.state().gameOver) SetTimer1Enabled(false);
+  if (dialogs_.highscore != nullptr) dialogs_.highscore->ShowModal(0, 0);
+  if (!game_.state().gameOver) SetTimer1Enabled(true);
+}
+
+void TMainForm::info() {
+  BeginUserAction();
+  if (!game_.state().gameOver) SetTimer1Enabled(false);
+  if (dialogs_.info != nullptr) dialogs_.info->exec();
+  if (!game_.state().gameOver) SetTimer1Enabled(true);
+}
+
+void TMainForm::rules() {
+  if (helpSystem_ != nullptr) {
+    helpSystem_->HelpContext(Tongue == 1 ? kContextGerman : kContextEnglish);
+  }
+}
+
+void TMainForm::PelmoraBtnClick() {
+  tavrixLabel_->Trigger();
+}
+
+void TMainForm::ChooseLanguage() {
+  if (dialogs_.tongue != nullptr) dialogs_.tongue->exec();
+}
+
+void TMainForm::TongueBtnClick() {
+  ChooseLanguage();
+  ApplyLanguage();
+}
+
+void TMainForm::ReportStoreError(const std::string& message) {
+  if (errorShown_) return;
+  errorShown_ = true;
+  QMessageBox::critical(this, QStringLiteral("Morvane"), QString::fromStdString(message));
+}
+
+// --- Start-up --------------------------------------------------------------------------
+
+bool TMainForm::CompositorPlacesWindows() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TMainForm::RestorePlacement() {
+  if (CompositorPlacesWindows()) return;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  const std::string stored = ini_.LoadText(kSection, kMainFormKey, "");
+  const QSize outer = frameGeometry().size();
+  const WindowPos pos =
+      RestoreMainForm(stored, outer.width(), outer.height(),
+                      ToScreenRect(primary->virtualGeometry()), ToScreenRect(primary->geometry()));
+  move(pos.left, pos.top);
+}
+
+void TMainForm::ShowFirst() {
+  if (shownOnce_) {
+    show();
+    return;
+  }
+  RestorePlacement();
+  show();
+  shownOnce_ = true;
+  normalFrame_ = frameGeometry();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) ShowEffect();
+  activateWindow();
+  QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
+}
+
+void TMainForm::ShowEffect() {
+  // Without a compositor nothing can be drawn over other windows, so the growing rectangle
+  // is a small window of its own, shaped to its outline.
+  const QRect target = frameGeometry();
+  const QPoint from = QCursor::pos();
+  QWidget outline(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
+  outline.setAttribute(Qt::WA_ShowWithoutActivating);
+  outline.setAutoFillBackground(true);
+  QPalette palette = outline.palette();
+  palette.setColor(QPalette::Window, QColor(96, 96, 96));
+  outline.setPalette(palette);
+  constexpr int kSteps = 40;
+  for (int i = 1; i <= kSteps; ++i) {
+    const int left = from.x() + ((target.left() - from.x()) * i + kSteps / 2) / kSteps;
+    const int top = from.y() + ((target.top() - from.y()) * i + kSteps / 2) / kSteps;
+    const int width = std::max(2, (target.width() * i + kSteps / 2) / kSteps);
+    const int height = std::max(2, (target.height() * i + kSteps / 2) / kSteps);
+    outline.setGeometry(left, top, width, height);
+    outline.setMask(QRegion(0, 0, width, height) - QRegion(1, 1, width - 2, height - 2));
+    if (!outline.isVisible()) outline.show();
+    PauseBriefly(6);
+  }
+  outline.hide();
+}
+
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && firstActivation_ && shownOnce_) {
+    QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
+  }
+  return QWidget::event(e);
+}
+
+void TMainForm::Activate() {
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  if (dialogs_.splash != nullptr) dialogs_.splash->exec();
+  if (Tongue == -1 && dialogs_.tongue != nullptr) {
+    dialogs_.tongue->exec();
+    // The player should see the language just chosen at once.
+    ApplyLanguage();
+  }
+}
+
+void TMainForm::moveEvent(QMoveEvent* e) {
+  if (isVisible() && !isMinimized()) normalFrame_ = frameGeometry();
+  QWidget::moveEvent(e);
+}
+
+void TMainForm::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange && isMinimized()) {
+    // Parcels would pile up unseen: minimising pauses like the pause button, but never in
+    // the middle of a game action.
+    if (actionDepth_ > 0 || pacer_->waiting()) {
+      pendingPause_ = true;
+    } else {
+      PauseForMinimise();
+    }
+  }
+  QWidget::changeEvent(e);
+}
+
+// --- Close -----------------------------------------------------------------------------
+
+std::string TMainForm::PlacementText() const {
+  QRect frame = frameGeometry();
+  if (isMinimized() && !normalFrame_.isNull()) frame = normalFrame_;
+  MainFormPlacement placement;
+  placement.flags = 0;
+  placement.showCommand = isMinimized() ? 2 : 1;
+  placement.left = frame.left();
+  placement.top = frame.top();
+  placement.right = frame.left() + frame.width();
+  placement.bottom = frame.top() + frame.height();
+  return FormatMainForm(placement);
+}
+
+bool TMainForm::CloseQuery() {
+  SetTimer1Enabled(false);
+  bool allowed = dialogs_.endGame == nullptr || dialogs_.endGame->exec() == kResultYes;
+  if (allowed && !game_.state().gameOver && game_.state().score > 0 &&
+      dialogs_.highscore != nullptr) {
+    dialogs_.highscore->ShowModal(game_.state().score, 1);
+  }
+  SetTimer1Enabled(true);
+  return allowed;
+}
+
+void TMainForm::Leave() {
+  SetTimer1Enabled(false);
+  helpSystem_.reset();
+  std::vector<std::pair<std::string, std::string>> values{
+      {"sound", soundBtn_->isChecked() ? "1" : "0"},
+      {"tongue", std::to_string(Tongue)},
+  };
+  // Where the compositor places windows the position is not ours: keep the stored one.
+  if (!CompositorPlacesWindows()) values.emplace_back(std::string(kMainFormKey), PlacementText());
+  if (!ini_.StoreTexts(kSection, values)) ReportStoreError(ini_.lastError());
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (closed_) {
+    e->accept();
+    return;
+  }
+  if (inCloseQuery_ || actionDepth_ > 0 || pacer_->waiting()) {
+    // Never inside a running game action: the close is taken up once it has returned.
+    if (!inCloseQuery_) pendingClose_ = true;
+    e->ignore();
+    return;
+  }
+  BeginUserAction();
+  inCloseQuery_ = true;
+  const bool allowed = CloseQuery();
+  inCloseQuery_ = false;
+  if (!allowed) {
+    e->ignore();
+    return;
+  }
+  Leave();
+  closed_ = true;
+  e->accept();
+  emit Finished();
+}
+
+}  // namespace morvane

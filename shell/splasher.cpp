@@ -1,0 +1,52 @@
+#include "shell/splasher.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "shell/dialog_base.h"
+
+namespace morvane {
+
+TSplash::TSplash(QWidget* parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("Splash"));
+  setWindowTitle(QStringLiteral("Splash"));
+  setModal(true);
+  setFixedSize(200, 150);
+  auto* image1 = new QLabel(this);
+  image1->setGeometry(0, 0, 201, 151);
+  image1->setPixmap(Picture(":/pictures/splash.png"));
+  // The picture lets clicks through to the window.
+  image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  timer1_.setInterval(3000);
+  connect(&timer1_, &QTimer::timeout, this, &TSplash::Click);
+  timer1_.start();
+}
+
+void TSplash::Click() {
+  if (isVisible()) done(2);
+}
+
+void TSplash::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  Click();
+}
+
+void TSplash::keyPressEvent(QKeyEvent* e) {
+  // No Escape: the splash goes by a click or by its timer only.
+  e->accept();
+}
+
+void TSplash::showEvent(QShowEvent* e) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+  QDialog::showEvent(e);
+}
+
+}  // namespace morvane

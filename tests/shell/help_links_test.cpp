@@ -1,0 +1,126 @@
+// The rules viewer at its contexts, and the link rule.
+#include <QApplication>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "modal_script.h"
+#include "shell/hh.h"
+#include "shell/hh_funcs.h"
+#include "shell/infodlg.h"
+#include "shell_fixture.h"
+
+namespace morvane::test {
+namespace {
+
+using HelpAndLinks = ShellTest;
+
+void WritePage(const QString& path, const char* title) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("<html><head><title>") + title + "</title></head><body>" + title +
+             "</body></html>");
+}
+
+// Swaps the desktop's address opener for a recording one while it lives.
+class FakeOpener {
+ public:
+  explicit FakeOpener(bool succeed) : saved_(OpenUrlHandler()) {
+    OpenUrlHandler() = [this, succeed](const QUrl& url) {
+      opened.push_back(url.toString());
+      return succeed;
+    };
+  }
+  ~FakeOpener() { OpenUrlHandler() = saved_; }
+  std::vector<QString> opened;
+
+ private:
+  UrlOpener saved_;
+};
+
+TEST_F(HelpAndLinks, RulesOpenTheGermanPageOnlyForGerman) {
+  WritePage(programDir_ + "rules-de.html", "Regeln");
+  WritePage(programDir_ + "rules-en.html", "Rules");
+  Start();
+  const struct {
+    std::int32_t tongue;
+    const char* page;
+  } cases[] = {
+      {1, "rules-de.html"}, {0, "rules-en.html"}, {-1, "rules-en.html"}, {5, "rules-en.html"}};
+  for (const auto& c : cases) {
+    Tongue = c.tongue;
+    Main().RulesBtn()->click();
+    THelpViewer* viewer = Main().HelpSystem()->Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->isModal());
+    EXPECT_EQ(viewer->Browser()->source().fileName(), QString::fromLatin1(c.page)) << c.tongue;
+  }
+  // The game goes on beside the viewer.
+  EXPECT_TRUE(Main().Timer1().isActive());
+}
+
+TEST_F(HelpAndLinks, InstalledPagesAreFoundAndAMissingPageShowsNotFound) {
+  WritePage(dir_.filePath("share/morvane/rules-de.html"), "Regeln");
+  Start();
+  Tongue = 1;
+  Main().rules();
+  EXPECT_EQ(Main().HelpSystem()->Viewer()->Browser()->source().fileName(),
+            QStringLiteral("rules-de.html"));
+  Tongue = 0;
+  Main().rules();
+  QTextBrowser* browser = Main().HelpSystem()->Viewer()->Browser();
+  EXPECT_TRUE(browser->source().isEmpty());
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("not found")))
+      << browser->toPlainText().toStdString();
+}
+
+TEST_F(HelpAndLinks, ClosingTheProgramClosesTheViewer) {
+  Start();
+  Main().show();
+  Main().rules();
+  QPointer<THelpViewer> viewer = Main().HelpSystem()->Viewer();
+  ASSERT_FALSE(viewer.isNull());
+  ModalScript script({Click("OKBtn")});
+  EXPECT_TRUE(Main().close());
+  EXPECT_TRUE(viewer.isNull());
+}
+
+TEST_F(HelpAndLinks, LinkRuleAddress) {
+  EXPECT_EQ(LinkAddress(QString(), QStringLiteral("mail@example.com")),
+            QStringLiteral("mailto:mail@example.com"));
+  EXPECT_EQ(LinkAddress(QStringLiteral("  https://www.example.org/ "), QStringLiteral("a@b")),
+            QStringLiteral("https://www.example.org/"));
+  EXPECT_EQ(LinkAddress(QStringLiteral("   "), QStringLiteral("www.example.org")),
+            QStringLiteral("www.example.org"));
+}
+
+TEST_F(HelpAndLinks, AFailedLinkIsDisabledForTheRestOfTheRun) {
+  Start();
+  FakeOpener opener(false);
+  Main().PelmoraBtn()->click();
+  ASSERT_EQ(opener.opened.size(), 1u);
+  EXPECT_EQ(opener.opened[0], QString::fromLatin1(kMakerHomePage));
+  EXPECT_FALSE(Main().TavrixLabel()->isEnabled());
+  Main().PelmoraBtn()->click();
+  EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+TEST_F(HelpAndLinks, AboutDialogLinksOpenMailAndHomePage) {
+  TProgram& program = Start();
+  FakeOpener opener(true);
+  ModalScript script({[](QWidget* dialog) {
+    auto* info = static_cast<TInfoDialog*>(dialog);
+    QTest::mouseClick(info->MailLabel(), Qt::LeftButton);
+    QTest::mouseClick(info->TavrixUrl(), Qt::LeftButton);
+    info->OKBtn()->click();
+  }});
+  Main().info();
+  EXPECT_EQ(opener.opened, (std::vector<QString>{QStringLiteral("mailto:mail@example.com"),
+                                                 QString::fromLatin1(kMakerHomePage)}));
+  EXPECT_TRUE(program.InfoDialog()->MailLabel()->isEnabled());
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -1,0 +1,137 @@
+// Start-up: the windows' order, FormCreate's effects and the first activation.
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include "modal_script.h"
+#include "shell/splasher.h"
+#include "shell/tongdlg.h"
+#include "shell_fixture.h"
+
+namespace morvane::test {
+namespace {
+
+using Startup = ShellTest;
+
+TEST_F(Startup, CreatesTheEightWindowsInOrderWithTheGameAlreadyRunning) {
+  TProgram& program = Start();
+  const std::vector<QString> expected{"MainForm",     "Splash",     "EndGameDlg", "GiveUpDlg",
+                                      "HighscoreDlg", "InfoDialog", "TongueDlg",  "GameOverDlg"};
+  EXPECT_EQ(program.CreationOrder(), expected);
+
+  TMainForm& main = Main();
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Morvane V2.3"));
+  EXPECT_EQ(main.size(), QSize(500, 366));
+  EXPECT_EQ(main.box()->geometry(), QRect(0, 33, 500, 333));
+  EXPECT_TRUE(main.Timer1().isActive());
+  EXPECT_EQ(main.Timer1().interval(), 100);
+  EXPECT_EQ(main.Timer1().timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(main.game().state().level, 1);
+  EXPECT_FALSE(main.game().state().gameOver);
+  EXPECT_TRUE(main.FirstActivation());
+  EXPECT_TRUE(main.ProgramDir().endsWith(QLatin1Char('/')));
+  // Empty settings: sound on, no language yet, English texts.
+  EXPECT_TRUE(main.Soundbtn()->isCheckable());
+  EXPECT_TRUE(main.Soundbtn()->isChecked());
+  EXPECT_EQ(Tongue, -1);
+  EXPECT_EQ(main.StartBtn()->toolTip(), QStringLiteral("I start again."));
+}
+
+TEST_F(Startup, ReadsSoundAndLanguageFromTheSettings) {
+  Preset("sound", "0");
+  Preset("tongue", "1");
+  Start();
+  EXPECT_FALSE(Main().Soundbtn()->isChecked());
+  EXPECT_EQ(Tongue, 1);
+  EXPECT_EQ(Main().StartBtn()->toolTip(), QStringLiteral("Ich fang neu an."));
+}
+
+TEST_F(Startup, FirstActivationShowsSplashThenLanguageChoiceWithTheClockRunning) {
+  Start();
+  bool clockDuringSplash = false;
+  bool clockDuringChoice = false;
+  ModalScript script({
+      Inspect([&](QWidget*) { clockDuringSplash = Main().Timer1().isActive(); },
+              [](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); }),
+      Inspect([&](QWidget*) { clockDuringChoice = Main().Timer1().isActive(); },
+              Click("GermanBtn")),
+  });
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(script.seen(), (std::vector<std::string>{"Splash", "TongueDlg"}));
+  EXPECT_TRUE(clockDuringSplash);
+  EXPECT_TRUE(clockDuringChoice);
+  EXPECT_EQ(Tongue, 1);
+  // The choice shows at once, not only at the next start.
+  EXPECT_EQ(Main().PauseText()->text(),
+            QStringLiteral("Spiel angehalten! Linke Maustaste zum weitermachen."));
+  EXPECT_FALSE(Main().FirstActivation());
+
+  // Later activations show nothing again.
+  Main().Activate();
+  QTest::qWait(20);
+  EXPECT_EQ(script.seen().size(), 2u);
+}
+
+TEST_F(Startup, StoredLanguageSkipsTheChoiceAndClosingTheChoiceKeepsNone) {
+  Preset("tongue", "0");
+  Start();
+  ModalScript script({[](QWidget* splash) { static_cast<TSplash*>(splash)->Click(); }});
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  QTest::qWait(30);
+  EXPECT_EQ(script.seen(), (std::vector<std::string>{"Splash"}));
+  EXPECT_EQ(Tongue, 0);
+}
+
+TEST_F(Startup, LanguageChoiceClosedByItsCloseBoxKeepsMinusOne) {
+  Start();
+  ModalScript script({[](QWidget* splash) { static_cast<TSplash*>(splash)->Click(); }, CloseBox()});
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(Tongue, -1);
+  EXPECT_EQ(Main().StartBtn()->toolTip(), QStringLiteral("I start again."));
+}
+
+TEST_F(Startup, SplashClosesAtItsOwnTimerTick) {
+  Preset("tongue", "1");
+  TProgram& program = Start();
+  program.Splash()->Timer1()->setInterval(50);
+  program.Splash()->Timer1()->start();
+  ModalScript script({[](QWidget*) {}});  // left to the splash's timer
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(script.seen(), (std::vector<std::string>{"Splash"}));
+  EXPECT_FALSE(program.Splash()->isVisible());
+  EXPECT_EQ(program.Splash()->result(), 2);
+  // A tick on the hidden splash changes nothing.
+  program.Splash()->Click();
+  EXPECT_FALSE(program.Splash()->isVisible());
+}
+
+TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
+  Preset("tongue", "0");
+  Preset("MainForm", "200,0,1,40,30,540,396");
+  TProgram& program = Start();
+  program.Splash()->Timer1()->setInterval(1);
+  Main().ShowFirst();
+  EXPECT_EQ(Main().frameGeometry().topLeft(), QPoint(40, 30));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
+  program_.reset();
+
+  Preset("MainForm", "200,0,1,40,30,540");  // six fields
+  TProgram& again = Start();
+  again.Splash()->Timer1()->setInterval(1);
+  Main().ShowFirst();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(Main().frameGeometry().topLeft(),
+            QPoint((screen.width() - Main().frameGeometry().width()) / 2,
+                   (screen.height() - Main().frameGeometry().height()) / 2));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
+}
+
+}  // namespace
+}  // namespace morvane::test
