@@ -1,0 +1,138 @@
+// The board as the game would show it, and the preview composite for looking the art over.
+#include <cstdio>
+
+#include "core/tables.h"
+#include "tools/assetgen/assetgen.h"
+
+namespace morvane::assetgen {
+namespace {
+
+enum class Op { Copy, And, Or };
+
+void Blit(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy, Op op) {
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int tx = dx + x, ty = dy + y;
+      if (tx < 0 || ty < 0 || tx >= dst.width() || ty >= dst.height()) continue;
+      const QRgb s = src.pixel(sx + x, sy + y), d = dst.pixel(tx, ty);
+      QRgb out = s;
+      if (op == Op::And) out = qRgb(qRed(s) & qRed(d), qGreen(s) & qGreen(d), qBlue(s) & qBlue(d));
+      if (op == Op::Or) out = qRgb(qRed(s) | qRed(d), qGreen(s) | qGreen(d), qBlue(s) | qBlue(d));
+      dst.setPixel(tx, ty, out);
+    }
+  }
+}
+
+void CellOf(int code, int& k, int& r) {
+  if (code <= -50 && code >= -65) {
+    k = 3, r = -code - 50;
+  } else if (code >= 0 && code <= 31) {
+    k = code / 16, r = code % 16;
+  } else if (code >= 32 && code <= 40) {
+    k = 4, r = code - 32;
+  } else if (code >= 50 && code <= 65) {
+    k = 2, r = code - 50;
+  } else {
+    k = 0, r = 0;
+  }
+}
+
+void Parcel(QImage& board, const QImage& parcels, int x, int y, int code) {
+  int k = 0, r = 0;
+  CellOf(code, k, r);
+  Blit(board, x, y, 55, 20, parcels, 55 * k, 20 * r, Op::Copy);
+}
+
+void Number(QImage& board, const QImage& background, const QImage& digits, int value, int y) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%7d", value);
+  for (int i = 0; i < 7; ++i) {
+    const int x = 357 + 16 * i;
+    Blit(board, x, y, 19, 28, background, x, y, Op::Copy);
+    if (text[i] >= '0' && text[i] <= '9') {
+      const int d = text[i] - '0';
+      Blit(board, x + 3, y + 3, 16, 25, digits, 16 * d, 25, Op::And);
+      Blit(board, x, y, 16, 25, digits, 16 * d, 0, Op::Or);
+    }
+  }
+}
+
+void Caption(QImage& board, const QString& text, int x, int y) {
+  QPainter p(&board);
+  QFont f = Font(kSans, 11, true);
+  f.setHintingPreference(QFont::PreferDefaultHinting);
+  p.setFont(f);
+  const int ascent = QFontMetrics(f).ascent();
+  p.setPen(Qt::black);
+  p.drawText(x + 3, y + 3 + ascent, text);
+  p.setPen(Qt::white);
+  p.drawText(x, y + ascent, text);
+}
+
+}  // namespace
+
+QImage MakeBoardMockup(const QImage& background, const QImage& parcels, const QImage& pictures,
+                       const QImage& digits, bool german) {
+  QImage board = background.convertToFormat(QImage::Format_RGB32);
+  // Columns bottom up, as a game in its fifth level might look.
+  const int columns[4][12] = {
+      {3, 19, 7, 50, 3, 56, 12, 0},
+      {2, 2, 36, 35, -54, 33, 0},
+      {58, 4, 20, 6, 32, 59, 34, 1, 1, 0},
+      {5, -57, 60, 8, 61, 62, 0},
+  };
+  for (int c = 0; c < 4; ++c) {
+    for (int j = 1; j <= 15; ++j) {
+      const int code = j <= 12 ? columns[c][j - 1] : 0;
+      Parcel(board, parcels, 45 + 76 * c, 316 - 20 * j, code);
+    }
+  }
+  // The player carries a parcel above column 2.
+  Parcel(board, parcels, 45 + 76 * 2, 16, 1);
+  Number(board, background, digits, 1234, 80);
+  Number(board, background, digits, 5, 42);
+  Caption(board, german ? QStringLiteral("Stufe:") : QStringLiteral("Level:"), 357, 28);
+  Caption(board, german ? QStringLiteral("Punkte:") : QStringLiteral("Score:"), 357, 66);
+  // Picture 3, half of its tiles uncovered.
+  const int pic = 3, x0 = 120 * (pic % 10), y0 = 240 * (pic / 10);
+  QImage panel = pictures.copy(x0, y0 + 120, 120, 120);
+  int k = 0;
+  for (int row = 0; row < 8; ++row) {
+    const ShapeRun run = ShapeTable[pic][row];
+    for (int c = run.first; c < run.first + run.count; ++c, ++k) {
+      if ((k * 7) % 11 < 5) continue;  // an even scatter of uncovered tiles
+      QPainter p(&panel);
+      p.drawImage(QPoint(15 * c, 15 * row), pictures, QRect(x0 + 15 * c, y0 + 15 * row, 15, 15));
+    }
+  }
+  Blit(board, 354, 190, 120, 120, panel, 0, 0, Op::Copy);
+  return board;
+}
+
+void WritePreview(const std::string& dir, const QImage& background, const QImage& parcels,
+                  const QImage& pictures, const QImage& digits) {
+  EnsureDir(dir);
+  const QImage board = MakeBoardMockup(background, parcels, pictures, digits, false);
+  // Layout: board and parcel sheet (twice enlarged) on top, picture sheet below, digits last.
+  const int w = 1200 + 20, h = 20 + 333 * 2 + 20 + 720 + 20 + 100 + 20;
+  QImage out(w, h, QImage::Format_RGB32);
+  out.fill(qRgb(60, 60, 64));
+  QPainter p(&out);
+  p.drawImage(QRect(10, 10, 1000, 666), board);
+  p.drawImage(QRect(1020, 10, 190, 0).topLeft(),
+              parcels.scaled(190, 221, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  p.drawImage(1020 + 40, 250, parcels);
+  p.drawImage(10, 10 + 666 + 20, pictures);
+  p.drawImage(QRect(10, 10 + 666 + 20 + 720 + 20, 320, 100), digits);
+  p.drawImage(350, 10 + 666 + 20 + 720 + 20, background.scaled(150, 100));
+  p.end();
+  SavePng(out, dir + "/preview.png", true);
+  SavePng(board, dir + "/board.png", true);
+  SavePng(parcels.scaled(parcels.width() * 3, parcels.height() * 3, Qt::IgnoreAspectRatio,
+                         Qt::FastTransformation),
+          dir + "/parcels-3x.png", true);
+  SavePng(board.scaled(1000, 666, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+          dir + "/board-2x.png", true);
+}
+
+}  // namespace morvane::assetgen
