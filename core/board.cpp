@@ -38,7 +38,8 @@ void Game::PickUp(int column) {
   state_.heldColumn = column;
   out_.DrawParcel(ColumnX(column), kHandY, state_.held);
   out_.PlayClip(1);
-  DrawRow(column, n, 0);
+  // Slot 15 (a column of fifteen from a deal) is the hand cell just drawn: keep it.
+  if (n < kSlots) DrawRow(column, n, 0);
   state_.columns[column][n] = 0;
 }
 

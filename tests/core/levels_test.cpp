@@ -156,6 +156,10 @@ struct RestartCase {
   bool newGame;
 };
 
+void PrintTo(const RestartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RestartTest : public CoreTest, public ::testing::WithParamInterface<RestartCase> {};
 
 TEST_P(RestartTest, AsksOnlyWhenPointsWouldBeLost) {

@@ -182,6 +182,10 @@ struct MatchCase {
   Log after;       // the calls after the animation
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MatchTest : public CoreTest, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(MatchTest, ADropClearsWhatLiesOnTop) {
