@@ -1,0 +1,41 @@
+// The four sprite sheets every picture on the board is copied from.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "presentation/surface.h"
+
+class QImage;
+class QString;
+
+namespace morvane {
+
+struct SpriteSheets {
+  Surface background;  // 500 x 333, the empty board in board coordinates
+  Surface parcels;     // 275 x 320, 5 x 16 cells of 55 x 20
+  Surface pictures;    // 1200 x 720, 30 pictures, covered above uncovered
+  Surface digits;      // 160 x 50, faces above masks
+};
+
+inline constexpr int kBackgroundSheetWidth = 500, kBackgroundSheetHeight = 333;
+inline constexpr int kParcelSheetWidth = 275, kParcelSheetHeight = 320;
+inline constexpr int kPictureSheetWidth = 1200, kPictureSheetHeight = 720;
+inline constexpr int kDigitSheetWidth = 160, kDigitSheetHeight = 50;
+
+// Converts any image to the surface format (alpha, if any, is dropped).
+Surface SurfaceFromImage(const QImage& image);
+
+using SheetReport = std::function<void(const std::string& message)>;
+
+// Reads one sheet and checks its size. A sheet that cannot be read comes back black and a
+// sheet of the wrong size is cut or padded with black, so drawing stays safe; either way
+// `report` gets one message.
+Surface LoadSheet(const QString& path, int width, int height, const SheetReport& report);
+
+// Decodes the four sheets from the program's resources (call once, after the application
+// object exists). Problems are reported on standard error.
+SpriteSheets LoadSpriteSheets();
+SpriteSheets LoadSpriteSheets(const SheetReport& report);
+
+}  // namespace morvane
