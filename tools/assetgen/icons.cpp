@@ -40,10 +40,11 @@ void Glyph(QPainter& p, const QString& text, const char* family, double size, bo
 
 void BombPicture(QPainter& p, double s) {
   p.scale(s / 18.0, s / 18.0);
-  const QPointF c(8.0, 10.5);
+  const QPointF c(7.6, 10.6);
+  const QPointF tip(14.2, 3.6);
   QPainterPath fuse;
-  fuse.moveTo(c + QPointF(3.8, -4.6));
-  fuse.cubicTo(c + QPointF(6.0, -8.0), c + QPointF(8.5, -5.0), c + QPointF(8.6, -8.2));
+  fuse.moveTo(c + QPointF(3.6, -4.4));
+  fuse.cubicTo(c + QPointF(5.2, -7.2), tip + QPointF(-2.0, 2.6), tip);
   p.setPen(QPen(QColor(160, 120, 64), 1.2, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   p.drawPath(fuse);
@@ -53,20 +54,19 @@ void BombPicture(QPainter& p, double s) {
   g.setColorAt(0.45, QColor(40, 40, 46));
   g.setColorAt(1, QColor(4, 4, 6));
   p.setBrush(g);
-  p.drawEllipse(c, 6.6, 6.6);
+  p.drawEllipse(c, 6.3, 6.3);
   p.setBrush(QColor(96, 96, 104));
   p.save();
   p.translate(c);
   p.rotate(40);
-  p.drawRect(QRectF(-1.8, -8.2, 3.6, 2.6));
+  p.drawRect(QRectF(-1.8, -7.9, 3.6, 2.6));
   p.restore();
   p.setBrush(QColor(255, 255, 255, 170));
   p.drawEllipse(c + QPointF(-2.6, -2.8), 1.5, 1.1);
   // The lit end of the fuse.
-  const QPointF tip = c + QPointF(8.6, -8.2);
   QPolygonF star;
   for (int i = 0; i < 10; ++i) {
-    const double a = i * kPi / 5 + 0.3, r = (i % 2) ? 1.3 : 3.2;
+    const double a = i * kPi / 5 + 0.3, r = (i % 2) ? 1.3 : 3.0;
     star << tip + QPointF(std::cos(a) * r, std::sin(a) * r);
   }
   p.setBrush(pal::kOrange);
@@ -135,14 +135,14 @@ void Podium(QPainter& p) {
     double x, top;
     const char* n;
   };
-  const Step steps[3] = {{1.0, 8.5, "2"}, {6.5, 4.5, "1"}, {12.0, 10.5, "3"}};
+  const Step steps[3] = {{1.5, 8.5, "2"}, {6.5, 4.5, "1"}, {11.5, 10.5, "3"}};
   for (const Step& s : steps) {
     QLinearGradient g(s.x, 0, s.x + 5.5, 0);
     g.setColorAt(0, Shade(gold, 1.3));
     g.setColorAt(1, Shade(gold, 0.8));
     p.setPen(QPen(edge, 0.5));
     p.setBrush(g);
-    p.drawRect(QRectF(s.x, s.top, 5.5, 17.0 - s.top));
+    p.drawRect(QRectF(s.x, s.top, 5.0, 16.5 - s.top));
     Glyph(p, QString::fromLatin1(s.n), kSans, 4.6, false, QPointF(s.x + 2.75, s.top + 2.9),
           pal::kRedDark);
   }

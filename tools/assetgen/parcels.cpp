@@ -785,7 +785,7 @@ QImage MakeParcelSheet() {
   const QColor words[3] = {pal::kBlue, pal::kGreen, pal::kRed};
   for (int i = 0; i < 3; ++i) {
     put(4, i, Cell(Supersample(kInW, kInH, pal::kPaper, [&](QPainter& q) {
-          QPainterPath t = TextPath(kSerif, 13.5, true, true, QStringLiteral("Morvane"));
+          QPainterPath t = TextPath(kSerif, 12.0, true, true, QStringLiteral("Morvane"));
           const QRectF b = t.boundingRect();
           t.translate(24.5 - b.center().x(), 7.2 - b.center().y());
           q.setPen(Qt::NoPen);

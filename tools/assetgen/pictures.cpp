@@ -14,6 +14,7 @@ namespace morvane::assetgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kSolid = 100;  // alpha from which a pixel counts as heap
 
 struct Gift {
   double x = 0, y = 0, w = 0, h = 0;  // the front face
@@ -23,10 +24,11 @@ struct Gift {
   int pattern = 0;  // 0 plain, 1 stripes, 2 dots, 3 checks, 4 stars, 5 diagonal stripes
   QColor paper, ink, ribbon;
 
-  double BowSize() const { return bow ? std::clamp(w * 0.2, 2.5, 5.5) : 0.0; }
+  double BowSize() const { return bow ? std::clamp(w * 0.26, 3.0, 7.0) : 0.0; }
   QRectF Bounds() const {
     const double b = BowSize();
-    return QRectF(x, y - dy - b * 0.9, w + dx, h + dy + b * 0.9);
+    const double lid = round ? 0.0 : 1.0;  // a square box's lid is a little wider than the box
+    return QRectF(x - lid, y - dy - b * 0.9, w + dx + 2 * lid, h + dy + b * 0.9);
   }
   double Bottom() const { return y + h; }
 };
@@ -83,17 +85,6 @@ class Region {
   int w_, h_;
   std::vector<int> sum_;
 };
-
-QPolygonF TopFace(const Gift& g) {
-  return QPolygonF() << QPointF(g.x, g.y) << QPointF(g.x + g.dx, g.y - g.dy)
-                     << QPointF(g.x + g.w + g.dx, g.y - g.dy) << QPointF(g.x + g.w, g.y);
-}
-
-QPolygonF SideFace(const Gift& g) {
-  return QPolygonF() << QPointF(g.x + g.w, g.y) << QPointF(g.x + g.w + g.dx, g.y - g.dy)
-                     << QPointF(g.x + g.w + g.dx, g.y + g.h - g.dy)
-                     << QPointF(g.x + g.w, g.y + g.h);
-}
 
 void Star(QPainter& p, QPointF c, double r) {
   QPolygonF s;
@@ -237,144 +228,149 @@ void DrawGift(QPainter& p, const Gift& g) {
     DrawRoundBox(p, g);
     return;
   }
-  const QColor edge = Shade(g.paper, 0.42);
-  const QRectF front(g.x, g.y, g.w, g.h);
-  const QPen outline(edge, 0.45, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-  // Faces: the top catches the light, the right side is in shade.
+  // Seen from the front: a box with a lid, a ribbon down the middle and a bow on top.
+  const QColor edge = Shade(g.paper, 0.3);
+  const QPen outline(edge, 0.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+  const double lid = std::clamp(g.h * 0.24, 2.2, 5.0);
+  const QRectF body(g.x, g.y + lid, g.w, g.h - lid);
+  const QRectF top(g.x - 1.0, g.y, g.w + 2.0, lid);
+  QLinearGradient fg(body.topLeft(), body.bottomRight());
+  fg.setColorAt(0, Shade(g.paper, 1.12));
+  fg.setColorAt(1, Shade(g.paper, 0.78));
   p.setPen(outline);
-  p.setBrush(Shade(g.paper, 1.28));
-  p.drawPolygon(TopFace(g));
-  p.setBrush(Shade(g.paper, 0.62));
-  p.drawPolygon(SideFace(g));
-  QLinearGradient fg(front.topLeft(), front.bottomRight());
-  fg.setColorAt(0, Shade(g.paper, 1.08));
-  fg.setColorAt(1, Shade(g.paper, 0.86));
   p.setBrush(fg);
-  p.drawRect(front);
-  DrawPattern(p, g, front.adjusted(0.25, 0.25, -0.25, -0.25));
-  // Ribbon: crosswise over the front, over the top and down the side.
-  const double rw = std::clamp(std::min(g.w, g.h) * 0.16, 1.1, 3.0);
-  const double mx = g.x + g.w / 2, my = g.y + g.h / 2;
+  p.drawRect(body);
+  DrawPattern(p, g, body.adjusted(0.3, 0.3, -0.3, -0.3));
+  // The lid throws a little shadow on the box.
   p.setPen(Qt::NoPen);
-  p.setBrush(g.ribbon);
-  p.drawRect(QRectF(mx - rw / 2, g.y, rw, g.h));
-  p.drawRect(QRectF(g.x, my - rw / 2, g.w, rw));
-  p.setBrush(Shade(g.ribbon, 1.2));
-  p.drawPolygon(QPolygonF() << QPointF(mx - rw / 2, g.y) << QPointF(mx - rw / 2 + g.dx, g.y - g.dy)
-                            << QPointF(mx + rw / 2 + g.dx, g.y - g.dy)
-                            << QPointF(mx + rw / 2, g.y));
-  p.drawPolygon(QPolygonF() << QPointF(g.x + g.dx / 2 - rw * 0.35, g.y - g.dy / 2 - rw * 0.35)
-                            << QPointF(g.x + g.w + g.dx / 2 - rw * 0.35, g.y - g.dy / 2 - rw * 0.35)
-                            << QPointF(g.x + g.w + g.dx / 2 + rw * 0.35, g.y - g.dy / 2 + rw * 0.35)
-                            << QPointF(g.x + g.dx / 2 + rw * 0.35, g.y - g.dy / 2 + rw * 0.35));
-  p.setBrush(Shade(g.ribbon, 0.7));
-  p.drawPolygon(QPolygonF() << QPointF(g.x + g.w, my - rw / 2)
-                            << QPointF(g.x + g.w + g.dx, my - rw / 2 - g.dy)
-                            << QPointF(g.x + g.w + g.dx, my + rw / 2 - g.dy)
-                            << QPointF(g.x + g.w, my + rw / 2));
-  // Crisp edges again over the ribbon ends.
+  p.setBrush(QColor(0, 0, 0, 60));
+  p.drawRect(QRectF(body.left(), body.top(), body.width(), 1.0));
+  // The right side turns away from the light.
+  p.setBrush(QColor(0, 0, 0, 45));
+  p.drawRect(QRectF(body.right() - std::max(1.5, g.w * 0.16), body.top(), std::max(1.5, g.w * 0.16),
+                    body.height()));
+  QLinearGradient lg(top.topLeft(), top.bottomLeft());
+  lg.setColorAt(0, Shade(g.paper, 1.35));
+  lg.setColorAt(1, Shade(g.paper, 0.95));
   p.setPen(outline);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(front);
-  p.drawPolygon(TopFace(g));
-  p.drawPolygon(SideFace(g));
-  // A soft highlight along the lit top edge of the front.
-  p.setPen(QPen(QColor(255, 255, 255, 90), 0.5));
-  p.drawLine(QPointF(g.x + 0.5, g.y + 0.5), QPointF(g.x + g.w - 0.5, g.y + 0.5));
-  if (g.bow) DrawBow(p, g, QPointF(mx + g.dx / 2, g.y - g.dy / 2));
+  p.setBrush(lg);
+  p.drawRect(top);
+  const double rw = std::clamp(g.w * 0.16, 1.3, 3.6);
+  const double mx = g.x + g.w / 2;
+  QLinearGradient rg(mx - rw / 2, 0, mx + rw / 2, 0);
+  rg.setColorAt(0, Shade(g.ribbon, 1.2));
+  rg.setColorAt(1, Shade(g.ribbon, 0.8));
+  p.setPen(QPen(Shade(g.ribbon, 0.5), 0.35));
+  p.setBrush(rg);
+  p.drawRect(QRectF(mx - rw / 2, g.y, rw, g.h));
+  if (g.w > 18 && g.h > 14) {
+    QLinearGradient hg(0, 0, 0, 1);
+    p.setBrush(Shade(g.ribbon, 0.95));
+    p.drawRect(QRectF(g.x, body.center().y() - rw * 0.4, g.w, rw * 0.8));
+  }
+  // A glint on the lid's lit corner.
+  p.setPen(QPen(QColor(255, 255, 255, 120), 0.5));
+  p.drawLine(QPointF(top.left() + 0.6, top.top() + 0.6),
+             QPointF(top.left() + top.width() * 0.4, top.top() + 0.6));
+  if (g.bow) DrawBow(p, g, QPointF(mx, g.y + 0.3));
 }
 
-// Fills a region with a heap of gifts until every cell of its grid is mostly covered.
-std::vector<Gift> PackGifts(const Region& region, const std::vector<QRect>& cells, Rng& rng,
-                            const Scheme& scheme, double roundShare, double patternShare,
-                            double maxSize) {
-  const int w = 512, h = 512;
-  QImage cover(w, h, QImage::Format_Grayscale8);
-  cover.fill(0);
-  std::vector<Gift> gifts;
-  auto coverage = [&](const QRect& c) {
-    int n = 0;
-    for (int y = c.top(); y <= c.bottom(); ++y) {
-      const uchar* row = cover.constScanLine(y);
-      for (int x = c.left(); x <= c.right(); ++x) n += row[x] ? 1 : 0;
-    }
-    return n / static_cast<double>(c.width() * c.height());
+void Dress(Gift& g, Rng& rng, const Scheme& scheme, double patternShare) {
+  g.paper = scheme.papers[rng.Int(0, 3)];
+  g.ribbon = scheme.ribbons[rng.Int(0, 1)];
+  if (g.ribbon == g.paper)
+    g.ribbon = scheme.ribbons[0] == g.paper ? scheme.ribbons[1] : scheme.ribbons[0];
+  g.pattern = (g.w >= 14 && rng.Unit() < patternShare) ? rng.Int(1, 5) : 0;
+  QColor ink = scheme.papers[rng.Int(0, 3)];
+  if (ink == g.paper) ink = Shade(g.paper, g.paper.lightness() > 150 ? 0.7 : 1.45);
+  g.ink = ink;
+}
+
+void Proportion(Gift& g, double w, double h, bool round) {
+  g.round = round;
+  g.w = w;
+  g.h = h;
+  g.dx = 0.0;
+  g.dy = round ? std::max(1.5, w * 0.16) : 0.0;
+}
+
+// Builds a heap on a grid of cells: the cells are grouped into blocks of 1 to 3 by 1 to 2 cells,
+// from the bottom up, and every block holds one parcel that nearly fills it. Parcels reach a
+// little into the block below, so each seems to rest on the one under it, and lower rows are
+// drawn first. `mask[r][c]` says which cells belong to the heap.
+std::vector<Gift> BlockGifts(const std::vector<std::vector<bool>>& mask, int cell,
+                             const Region& region, Rng& rng, const Scheme& scheme,
+                             double roundShare, double patternShare) {
+  const int rows = static_cast<int>(mask.size()), cols = static_cast<int>(mask[0].size());
+  std::vector<std::vector<bool>> used(rows, std::vector<bool>(cols, false));
+  auto free = [&](int r, int c) {
+    return r >= 0 && c >= 0 && r < rows && c < cols && mask[r][c] && !used[r][c];
   };
-  std::vector<double> cov(cells.size(), 0.0);
-  std::vector<int> tries(cells.size(), 0);
-  for (int iter = 0; iter < 40000; ++iter) {
-    // Cells still bare enough are open; the lowest come first so the heap grows upwards, and a
-    // cell that keeps refusing parcels is given up once it is mostly covered.
-    auto open = [&](size_t i) { return cov[i] < 0.9 && tries[i] < (cov[i] < 0.7 ? 3000 : 400); };
-    int target = -1;
-    const bool lowest = rng.Unit() < 0.7;
-    int seen = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (!open(i)) continue;
-      ++seen;
-      if (target < 0 || (lowest ? cells[i].top() > cells[target].top() : rng.Int(1, seen) == 1)) {
-        target = static_cast<int>(i);
+  std::vector<Gift> gifts;
+  for (int r = rows - 1; r >= 0; --r) {
+    for (int c = 0; c < cols; ++c) {
+      if (!free(r, c)) continue;
+      // Candidate block sizes, larger ones more likely, lower rows larger still.
+      struct Size {
+        int w, h;
+        double weight;
+      };
+      std::vector<Size> sizes;
+      for (int bh = 1; bh <= 2; ++bh) {
+        for (int bw = 1; bw <= 3; ++bw) {
+          bool fits = true;
+          for (int dr = 0; dr < bh && fits; ++dr) {
+            for (int dc = 0; dc < bw && fits; ++dc) fits = free(r - dr, c + dc);
+          }
+          if (!fits) continue;
+          double weight = (bw == 1 && bh == 1) ? 1.0 : (bw * bh) * 1.2;
+          if (bh == 2 && bw == 1) weight *= 0.2;  // tall narrow boxes look like posts
+          if (bw == 3 && bh == 1) weight *= 0.6;
+          sizes.push_back({bw, bh, weight});
+        }
       }
-    }
-    if (target < 0) break;
-    const int failures = tries[target]++;
-    const double shrink = std::max(0.25, 1.0 - failures / 150.0);
-    Gift g;
-    g.round = rng.Unit() < roundShare;
-    g.w = rng.Real(13.0, maxSize) * shrink;
-    g.h = g.w * rng.Real(g.round ? 0.8 : 0.55, g.round ? 1.2 : 0.95);
-    g.w = std::max(g.w, 5.0);
-    g.h = std::max(g.h, 4.5);
-    const double depth = std::clamp(g.w * rng.Real(0.18, 0.3), 1.6, 7.0);
-    g.dx = g.round ? 0.0 : depth;
-    g.dy = g.round ? std::max(1.5, g.w * 0.16) : depth * 0.75;
-    g.bow = g.w >= 9 && rng.Unit() < 0.55;
-    const QRect& c = cells[target];
-    const QRectF b0 = g.Bounds();
-    const double bx = c.left() + rng.Real(-b0.width() + 5, c.width() - 5);
-    const double by = c.top() + rng.Real(-b0.height() + 5, c.height() - 5);
-    g.x = bx + (g.x - b0.left());
-    g.y = by + (g.y - b0.top());
-    const QRectF b = g.Bounds();
-    if (!region.Fits(b, 1)) continue;
-    // Worth adding only if it covers enough that is still bare.
-    int bare = 0, all = 0;
-    for (int y = static_cast<int>(b.top()); y < static_cast<int>(std::ceil(b.bottom())); ++y) {
-      for (int x = static_cast<int>(b.left()); x < static_cast<int>(std::ceil(b.right())); ++x) {
-        ++all;
-        bare += cover.pixel(x, y) & 0xFF ? 0 : 1;
+      double total = 0;
+      for (const Size& s : sizes) total += s.weight;
+      double pick = rng.Real(0, total);
+      Size chosen = sizes.front();
+      for (const Size& s : sizes) {
+        if ((pick -= s.weight) <= 0) {
+          chosen = s;
+          break;
+        }
       }
-    }
-    if (bare < all * (failures > 400 ? 0.12 : 0.3)) continue;
-    tries[target] = std::max(0, tries[target] - 20);
-    g.paper = scheme.papers[rng.Int(0, 3)];
-    g.ribbon = scheme.ribbons[rng.Int(0, 1)];
-    if (g.ribbon == g.paper)
-      g.ribbon = scheme.ribbons[0] == g.paper ? scheme.ribbons[1] : scheme.ribbons[0];
-    g.pattern = rng.Unit() < patternShare ? rng.Int(1, 5) : 0;
-    QColor ink = scheme.papers[rng.Int(0, 3)];
-    if (ink == g.paper) ink = Shade(g.paper, g.paper.lightness() > 150 ? 0.7 : 1.45);
-    g.ink = ink;
-    gifts.push_back(g);
-    {
-      QPainter p(&cover);
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      if (g.round) {
-        p.drawRect(QRectF(g.x, g.y, g.w, g.h - g.dy));
-        p.drawEllipse(QPointF(g.x + g.w / 2, g.y), g.w / 2, g.dy);
-        p.drawEllipse(QPointF(g.x + g.w / 2, g.y + g.h - g.dy), g.w / 2, g.dy);
-      } else {
-        p.drawRect(QRectF(g.x, g.y, g.w, g.h));
-        p.drawPolygon(TopFace(g));
-        p.drawPolygon(SideFace(g));
+      for (int dr = 0; dr < chosen.h; ++dr) {
+        for (int dc = 0; dc < chosen.w; ++dc) used[r - dr][c + dc] = true;
       }
+      const QRectF block(c * cell, (r - chosen.h + 1) * cell, chosen.w * cell, chosen.h * cell);
+      Gift g;
+      const bool round = chosen.w <= 2 && rng.Unit() < roundShare;
+      const double w = block.width() - (round ? 1.0 : 2.0) - rng.Real(0.0, 1.5);
+      const double topGap = rng.Real(0.0, std::min(4.0, block.height() * 0.2));
+      // Rest a little into the block below when there is one.
+      bool below = r + 1 < rows;
+      for (int dc = 0; dc < chosen.w && below; ++dc) below = mask[r + 1][c + dc];
+      const double h = block.height() - topGap - 1.0 + (below ? 2.0 : 0.0);
+      Proportion(g, w, h, round);
+      g.x = block.left() + (block.width() - w) / 2 + rng.Real(-0.8, 0.8);
+      g.y = block.top() + topGap + (round ? g.dy : 0.0);
+      if (round) g.h = h - g.dy;
+      Dress(g, rng, scheme, patternShare);
+      // A bow where it has room: above the box, inside the heap.
+      g.bow = true;
+      if (!region.Fits(g.Bounds(), 0) || rng.Unit() < 0.25) g.bow = false;
+      if (!region.Fits(g.Bounds(), 0)) {
+        // Shrink until the parcel fits its place in the heap.
+        for (int k = 0; k < 12 && !region.Fits(g.Bounds(), 0); ++k) {
+          g.h -= 0.7;
+          g.y += 0.7;
+          g.w -= 0.5;
+          g.x += 0.25;
+        }
+      }
+      gifts.push_back(g);
     }
-    for (size_t i = 0; i < cells.size(); ++i) cov[i] = coverage(cells[i]);
   }
-  // Higher parcels lie behind: draw from the top of the heap down to its front.
-  std::stable_sort(gifts.begin(), gifts.end(),
-                   [](const Gift& a, const Gift& b) { return a.Bottom() < b.Bottom(); });
   return gifts;
 }
 
@@ -397,27 +393,28 @@ QImage RenderHeap(const std::vector<Gift>& gifts, int w, int h, const QPainterPa
 }  // namespace
 
 void DrawGiftHeap(QPainter& painter, const QRectF& area, std::uint64_t seed, int paletteIndex) {
-  // A mound: a half ellipse standing on the bottom edge of the area.
+  // A mound of 12-pixel cells standing on the bottom edge of the area.
+  const int cell = 12;
   const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
-  auto inMound = [w, h](int x, int y) {
-    const double u = (x + 0.5 - w / 2.0) / (w / 2.0), v = (h - (y + 0.5)) / static_cast<double>(h);
-    return u * u + v * v < 1.0;
-  };
-  Region region(w, h, inMound);
-  std::vector<QRect> cells;
-  for (int y = 0; y + 10 <= h; y += 10) {
-    for (int x = 0; x + 10 <= w; x += 10) {
-      if (region.Fits(QRectF(x, y, 10, 10), 0)) cells.emplace_back(x, y, 10, 10);
+  const int cols = w / cell, rows = h / cell;
+  std::vector<std::vector<bool>> mask(rows, std::vector<bool>(cols, false));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const double u = (c + 0.5 - cols / 2.0) / (cols / 2.0), v = (rows - r - 0.5) / rows;
+      mask[r][c] = u * u + v * v < 0.95;
     }
   }
+  Region region(w, h, [&](int x, int y) {
+    const int r = y / cell, c = x / cell;
+    return r < rows && c < cols && mask[r][c];
+  });
   Rng rng(seed);
   const std::vector<Scheme> schemes = Schemes();
   const std::vector<Gift> gifts =
-      PackGifts(region, cells, rng, schemes[paletteIndex % schemes.size()], 0.15, 0.55,
-                std::min(40.0, w / 3.0));
+      BlockGifts(mask, cell, region, rng, schemes[paletteIndex % schemes.size()], 0.15, 0.5);
   QPainterPath clip;
   clip.addRect(0, 0, w, h);
-  const QImage heap = RenderHeap(gifts, w, h, clip, rng, 3);
+  const QImage heap = RenderHeap(gifts, w, h, clip, rng, 4);
   painter.drawImage(area.topLeft(), heap);
 }
 
@@ -434,10 +431,12 @@ QImage MakePictureSheet(const QImage& background) {
     };
     Region region(120, 120, inShape);
     std::vector<QRect> cells;
+    std::vector<std::vector<bool>> mask(8, std::vector<bool>(8, false));
     QPainterPath clip;
     for (int ty = 0; ty < 8; ++ty) {
       for (int c = 0; c < shape[ty].count; ++c) {
         cells.emplace_back((shape[ty].first + c) * 15, ty * 15, 15, 15);
+        mask[ty][shape[ty].first + c] = true;
         clip.addRect(QRectF(cells.back()));
       }
     }
@@ -449,15 +448,15 @@ QImage MakePictureSheet(const QImage& background) {
     if (pic >= 20) std::swap(scheme.ribbons[0], scheme.ribbons[1]);
     const double roundShare = (pic % 3 == 0) ? 0.3 : (pic % 3 == 1 ? 0.08 : 0.0);
     const double patternShare = 0.35 + 0.15 * (pic % 4);
-    const double maxSize = 26.0 + 4.0 * (pic % 3);
     const std::vector<Gift> gifts =
-        PackGifts(region, cells, rng, scheme, roundShare, patternShare, maxSize);
+        BlockGifts(mask, 15, region, rng, scheme, roundShare, patternShare);
     const QImage heap = RenderHeap(gifts, 120, 120, clip, rng, 2 + pic % 3);
     const int x0 = 120 * (pic % 10), y0 = 240 * (pic / 10);
     for (int y = 0; y < 120; ++y) {
       for (int x = 0; x < 120; ++x) {
         const QRgb b = brick.pixel(x, y);
-        const QRgb s = heap.pixel(x, y);  // premultiplied
+        // Faint fringe pixels belong to the wall: heap and silhouette then cover the same pixels.
+        const QRgb s = qAlpha(heap.pixel(x, y)) >= kSolid ? heap.pixel(x, y) : 0;
         const int a = qAlpha(s);
         if (a > 0 && !inShape(x, y)) {
           std::fprintf(stderr, "assetgen: picture %d spills out of its shape at %d,%d\n", pic, x,
@@ -477,7 +476,8 @@ QImage MakePictureSheet(const QImage& background) {
     for (const QRect& c : cells) {
       int black = 0;
       for (int y = c.top(); y <= c.bottom(); ++y) {
-        for (int x = c.left(); x <= c.right(); ++x) black += qAlpha(heap.pixel(x, y)) > 0 ? 1 : 0;
+        for (int x = c.left(); x <= c.right(); ++x)
+          black += qAlpha(heap.pixel(x, y)) >= kSolid ? 1 : 0;
       }
       if (black < 225 * 0.6) {
         std::fprintf(stderr, "assetgen: picture %d covers only %d of 225 pixels of tile (%d,%d)\n",
