@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,25 @@ void Check(bool condition) {
   if (!condition) abort();
 }
 
+// A plain array: it must outlive the exit handler that removes the folder.
+char tempDir[64];
+
+const char* TempDir() {
+  if (tempDir[0] == 0) {
+    // tmpfs where there is one: the store syncs every write to disk.
+    strcpy(tempDir, access("/dev/shm", W_OK) == 0 ? "/dev/shm/morvane-fuzz-XXXXXX"
+                                                  : "/tmp/morvane-fuzz-XXXXXX");
+    Check(mkdtemp(tempDir) != nullptr);
+    atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(tempDir, ignored);
+    });
+  }
+  return tempDir;
+}
+
 const std::string& TempFile() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/morvane-fuzz-XXXXXX";
-    Check(mkdtemp(dir) != nullptr);
-    return std::string(dir) + "/V2.ini";
-  }();
+  static const std::string path = std::string(TempDir()) + "/V2.ini";
   return path;
 }
 
