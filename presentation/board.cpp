@@ -70,6 +70,8 @@ Board::Board(const SpriteSheets& sheets, const GameState& state, const std::int3
   // Room for the shadow, plus a little for glyphs that overhang their advance.
   captionAreaWidth_ = widest + kShadowOffset + 2;
   captionAreaHeight_ = metrics.height() + kShadowOffset + 1;
+  // Until the first full repaint the board shows at least the empty board, never black.
+  Blit(board_, 0, 0, kBoardWidth, kBoardHeight, sheets_.background, 0, 0, Rop::SrcCopy);
 }
 
 void Board::Changed(int x, int y, int w, int h) {
@@ -87,14 +89,14 @@ void Board::DrawParcel(int x, int y, int code) {
   Changed(x, y, kCellWidth, kCellHeight);
 }
 
-void Board::SlotAt(int column, int slot) {
-  if (column < 0 || column >= kColumns || slot < 1 || slot > kSlots) return;
+bool Board::SlotAt(int column, int slot) {
+  if (column < 0 || column >= kColumns || slot < 1 || slot > kSlots) return false;
   ParcelAt(ColumnX(column), SlotY(slot), state_.columns[column][slot]);
+  return true;
 }
 
 void Board::DrawSlot(int column, int slot) {
-  SlotAt(column, slot);
-  Changed(ColumnX(column), SlotY(slot), kCellWidth, kCellHeight);
+  if (SlotAt(column, slot)) Changed(ColumnX(column), SlotY(slot), kCellWidth, kCellHeight);
 }
 
 void Board::DrawVanishFrame(int k, int x, int y) {

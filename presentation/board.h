@@ -60,7 +60,7 @@ class Board {
 
  private:
   void ParcelAt(int x, int y, int code);
-  void SlotAt(int column, int slot);
+  bool SlotAt(int column, int slot);
   void Picture();
   void Status();
   void Number(std::int32_t value, int y);

@@ -144,7 +144,12 @@ void SoundBank::Open(const std::vector<std::vector<std::uint8_t>>& images) {
   want.samples = 512;  // about 11 ms: a clip starts well within 20 ms
   want.callback = &Device::Fill;
   want.userdata = device.get();
-  device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &device->spec, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  // Take the device's own format, so nothing is converted while playing, but keep the short
+  // buffer: a larger one chosen by the device would delay every clip.
+  device->id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &device->spec,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                              SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device->id == 0) {
     ReportOnce("device",
                std::string("no sound output (") + SDL_GetError() + "); the game plays silently");

@@ -328,6 +328,16 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawPictureTest,
                                   std::to_string(std::abs(c.tilesLeft));
                          });
 
+TEST(Board, StartsAsTheEmptyBoard) {
+  const SpriteSheets sheets = test::MakeSyntheticSheets();
+  const GameState state;
+  const std::int32_t tongue = 0;
+  const Board board(sheets, state, tongue);
+  for (int y = 0; y < kBoardHeight; ++y)
+    for (int x = 0; x < kBoardWidth; ++x)
+      ASSERT_EQ(board.surface().Pixel(x, y), sheets.background.Pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(BoardFixture, PaintOfAnEmptyBoardIsTheBackground) {
   board.DrawParcel(45, 296, 9);  // something to paint over
   board.Paint();
