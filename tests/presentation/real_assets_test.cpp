@@ -96,7 +96,7 @@ TEST_F(RealSheets, DigitShadowsLieThreePixelsRightAndDown) {
   }
 }
 
-// The clips as the table of the game lists them, extra chunks included.
+// Every clip of the game reads with its rate and length, extra chunks and all.
 TEST(RealClips, ParseWithTheirRatesAndLengths) {
   InitAssets();
   const int rates[] = {22050, 22050, 22050, 22050, 22050, 22050, 11025, 11025, 11025,
