@@ -1,4 +1,5 @@
 // The rules pages: HTML templates with image markers, and the images cut from the sheets.
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
@@ -56,6 +57,10 @@ void WriteRules(const std::string& dir, const QImage& background, const QImage& 
                 const QImage& pictures, const QImage& digits) {
   const std::string rules = dir + "/rules", images = rules + "/images";
   EnsureDir(images);
+  // Start from an empty folder so no image of an earlier version lingers.
+  QDir old(QString::fromStdString(images));
+  for (const QString& name : old.entryList({QStringLiteral("*.png")}, QDir::Files))
+    old.remove(name);
   std::map<std::string, QImage> cut;
   for (int code = 50; code <= 62; ++code) {
     cut["special-" + std::to_string(code)] = CellImage(parcels, code);
@@ -71,14 +76,14 @@ void WriteRules(const std::string& dir, const QImage& background, const QImage& 
   cut["trio"] = Stack(parcels, {33, 32, 34, 7});
   cut["pair"] = Stack(parcels, {35, 36, 3});
   cut["pair-wrong"] = Stack(parcels, {36, 35, 3});
-  const int pic = 0, x0 = 0, y0 = 0;
-  (void)pic;
+  // Picture 3 has a large shape: it shows the uncovering well.
+  const int x0 = 360, y0 = 0;
   cut["picture-covered"] = pictures.copy(x0, y0, 120, 120);
   cut["picture-uncovered"] = pictures.copy(x0, y0 + 120, 120, 120);
   QImage half = pictures.copy(x0, y0 + 120, 120, 120);
   {
     QPainter p(&half);
-    for (int t = 0; t < 64; t += 3)
+    for (int t = 0; t < 64; t += 2)
       p.drawImage(QPoint(15 * (t % 8), 15 * (t / 8)), pictures,
                   QRect(x0 + 15 * (t % 8), y0 + 15 * (t / 8), 15, 15));
   }
@@ -95,8 +100,7 @@ void WriteRules(const std::string& dir, const QImage& background, const QImage& 
     if (std::string(name) == "sound") icon = icon.copy(0, 0, 16, 16);
     cut[std::string("tool-") + name] = icon;
   }
-  for (const auto& [name, img] : cut)
-    SavePng(img, images + "/" + name + ".png", !img.hasAlphaChannel());
+  std::map<std::string, bool> used;
 
   // Templates: {{name}} becomes the image with its size and a text for screen readers.
   for (const char* lang : {"de", "en"}) {
@@ -118,6 +122,7 @@ void WriteRules(const std::string& dir, const QImage& background, const QImage& 
       out += html.mid(last, m.capturedStart() - last);
       const std::string name = m.captured(1).toStdString();
       const auto found = cut.find(name);
+      used[name] = true;
       if (found == cut.end()) {
         std::fprintf(stderr, "assetgen: %s names an unknown image %s\n",
                      source.toLocal8Bit().constData(), name.c_str());
@@ -140,6 +145,9 @@ void WriteRules(const std::string& dir, const QImage& background, const QImage& 
       std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
       std::exit(1);
     }
+  }
+  for (const auto& [name, img] : cut) {
+    if (used.count(name)) SavePng(img, images + "/" + name + ".png", !img.hasAlphaChannel());
   }
 }
 
