@@ -199,6 +199,8 @@ Document Document::Parse(std::string_view content) {
     line = Trim(line);
     if (line.empty() || line.find('\0') != std::string_view::npos || !IsValidUtf8(line)) continue;
     if (line.front() == ';' || line.front() == '#') {
+      // A line break of "\r\r\n" leaves a carriage return that the next read would strip.
+      while (IsBlank(line.back()) || line.back() == '\r') line.remove_suffix(1);
       doc.SectionFor(current).entries.push_back(Entry{true, {}, std::string(line)});
       continue;
     }
