@@ -30,7 +30,6 @@ void THelpViewer::ShowPage(const QString& page, int context) {
   if (page.isEmpty()) {
     const bool german = context == kContextGerman;
     const QString name = RulesPageName(context);
-    browser_->setSource(QUrl());
     browser_->setHtml(
         german ? QStringLiteral("<h2>Seite nicht gefunden</h2><p>Die Spielregeln (%1) sind "
                                 "nicht installiert.</p>")
@@ -43,6 +42,7 @@ void THelpViewer::ShowPage(const QString& page, int context) {
     return;
   }
   const QUrl url = QUrl::fromLocalFile(page);
+  // The same page again is read anew: it may have changed, or a not-found text stands there.
   if (browser_->source() == url) {
     browser_->reload();
   } else {

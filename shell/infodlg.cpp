@@ -49,12 +49,14 @@ TInfoDialog::TInfoDialog(QWidget* mainForm, std::function<void()> chooseLanguage
   mailLabel_ = new TLinkLabel(QString::fromLatin1(kMakerMail), QString(), this);
   mailLabel_->setObjectName(QStringLiteral("LMDSimpleLabel4"));
   mailLabel_->setGeometry(112, 155, 92, 15);
+  mailLabel_->adjustSize();  // link labels size to their caption
   AddLabel(this, QRect(21, 174, 85, 21), QStringLiteral("Homepage:"),
            Qt::AlignRight | Qt::AlignTop);
   tavrixUrl_ = new TLinkLabel(QString::fromLatin1(kMakerHomeCaption),
                               QString::fromLatin1(kMakerHomePage), this);
   tavrixUrl_->setObjectName(QStringLiteral("Tavrix_URL"));
   tavrixUrl_->setGeometry(112, 174, 122, 15);
+  tavrixUrl_->adjustSize();
 
   tongBtn_ = AddButton(QRect(120, 290, 89, 27), ":/buttons/tongue.png", 0);
   tongBtn_->setObjectName(QStringLiteral("TongBtn"));

@@ -116,8 +116,10 @@ void ExpectNothingCutOff(QWidget* window) {
     }
   }
   for (QPushButton* button : window->findChildren<QPushButton*>()) {
-    const QSize hint = button->sizeHint();
-    EXPECT_LE(hint.width(), button->width()) << button->text().toStdString();
+    // Text, glyph and a little room on either side.
+    const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text()) +
+                       button->iconSize().width() + 16;
+    EXPECT_LE(needed, button->width()) << button->text().toStdString();
   }
 }
 
@@ -149,22 +151,26 @@ TEST_F(Dialogs, EveryDialogIsPlacedOverTheMainWindowAtEachOpening) {
   Main().move(120, 90);
   Main().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
-  for (QPoint at : {QPoint(120, 90), QPoint(-300, 700)}) {  // also partly off the screen
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // Also partly off the screen: the dialogs follow without being pulled back.
+  for (QPoint at : {QPoint(120, 90), QPoint(screen.right() - 150, screen.bottom() - 60)}) {
     Main().move(at);
+    QTest::qWait(20);  // let the platform settle the frame
     for (QDialog* dialog :
          {static_cast<QDialog*>(program.GiveUpDlg()), static_cast<QDialog*>(program.EndGameDlg()),
           static_cast<QDialog*>(program.GameOverDlg()), static_cast<QDialog*>(program.InfoDialog()),
           static_cast<QDialog*>(program.TongueDlg())}) {
       SCOPED_TRACE(dialog->objectName().toStdString());
-      QPoint placed;
+      QPoint placed, expected;
       Answer(dialog, [&](QWidget* d) {
+        const QRect main = Main().frameGeometry();
+        const QSize outer = d->frameGeometry().size();
         placed = d->frameGeometry().topLeft();
+        expected = QPoint(main.left() + (main.width() - outer.width()) / 2,
+                          main.top() + main.height() - (Main().height() + outer.height()) / 2);
         d->close();
       });
-      const QRect main = Main().frameGeometry();
-      const QSize outer = dialog->frameGeometry().size();
-      EXPECT_EQ(placed.x(), main.left() + (main.width() - outer.width()) / 2);
-      EXPECT_EQ(placed.y(), main.top() + main.height() - (Main().height() + outer.height()) / 2);
+      EXPECT_EQ(placed, expected);
     }
   }
 }

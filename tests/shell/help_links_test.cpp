@@ -71,7 +71,8 @@ TEST_F(HelpAndLinks, InstalledPagesAreFoundAndAMissingPageShowsNotFound) {
   Tongue = 0;
   Main().rules();
   QTextBrowser* browser = Main().HelpSystem()->Viewer()->Browser();
-  EXPECT_TRUE(browser->source().isEmpty());
+  EXPECT_EQ(Main().HelpSystem()->Viewer()->windowTitle(),
+            QStringLiteral("Morvane - Page not found"));
   EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("not found")))
       << browser->toPlainText().toStdString();
 }

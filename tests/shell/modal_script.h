@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace morvane::test {
@@ -57,7 +58,13 @@ class ModalScript {
 inline ModalScript::Answer Click(const char* button) {
   return [name = QString::fromLatin1(button)](QWidget* dialog) {
     auto* b = dialog->findChild<QAbstractButton*>(name);
-    if (b != nullptr) b->click();
+    if (b != nullptr) {
+      b->click();
+    } else {
+      ADD_FAILURE() << "no button " << name.toStdString() << " in "
+                    << dialog->objectName().toStdString();
+      dialog->close();  // never leave a test hanging in a dialog
+    }
   };
 }
 

@@ -126,9 +126,9 @@ TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
   again.Splash()->Timer1()->setInterval(1);
   Main().ShowFirst();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // Centred by the size the window has before it is first shown (its frame is not known yet).
   EXPECT_EQ(Main().frameGeometry().topLeft(),
-            QPoint((screen.width() - Main().frameGeometry().width()) / 2,
-                   (screen.height() - Main().frameGeometry().height()) / 2));
+            QPoint((screen.width() - 500) / 2, (screen.height() - 366) / 2));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
 }

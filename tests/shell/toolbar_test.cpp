@@ -25,6 +25,10 @@ ModalScript::Answer HighscoreEntry(int* entryRow) {
   };
 }
 
+ModalScript::Answer HighscoreOk() {
+  return [](QWidget* dialog) { static_cast<THighscoreDlg*>(dialog)->OKBtn->click(); };
+}
+
 TEST_F(Toolbar, RestartAsksOnlyWhileAGameWithPointsRuns) {
   Start();
   GameState& state = Main().game().mutableState();
@@ -153,7 +157,7 @@ TEST_F(Toolbar, HighscoreAndInfoStopTheClockOnlyWhileAGameRuns) {
     bool duringHighscore = !over;
     bool duringInfo = !over;
     ModalScript script(
-        {Inspect([&](QWidget*) { duringHighscore = Main().Timer1().isActive(); }, Click("OKBtn")),
+        {Inspect([&](QWidget*) { duringHighscore = Main().Timer1().isActive(); }, HighscoreOk()),
          Inspect([&](QWidget*) { duringInfo = Main().Timer1().isActive(); }, Click("OKBtn"))});
     Main().HighScoreBtn()->click();
     Main().InfoBtn()->click();
