@@ -107,7 +107,8 @@ void WriteRules(const std::string& assetsDir, const QImage& background, const QI
                 const QImage& pictures, const QImage& digits);
 QImage MakeBoardMockup(const QImage& background, const QImage& parcels, const QImage& pictures,
                        const QImage& digits, bool german);
-void WritePreview(const std::string& previewDir, const QImage& background, const QImage& parcels,
-                  const QImage& pictures, const QImage& digits);
+void WritePreview(const std::string& previewDir, const std::string& assetsDir,
+                  const QImage& background, const QImage& parcels, const QImage& pictures,
+                  const QImage& digits);
 
 }  // namespace morvane::assetgen

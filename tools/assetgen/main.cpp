@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   SavePng(digits, assets + "/sheets/digits.png", true);
   WriteSmallPictures(assets);
   WriteRules(assets, background, parcels, pictures, digits);
-  WritePreview(preview, background, parcels, pictures, digits);
+  WritePreview(preview, assets, background, parcels, pictures, digits);
   std::printf("assetgen: wrote the pictures to %s and the preview to %s\n", assets.c_str(),
               preview.c_str());
   return 0;

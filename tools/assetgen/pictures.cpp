@@ -23,6 +23,7 @@ struct Gift {
   bool bow = false;
   int pattern = 0;  // 0 plain, 1 stripes, 2 dots, 3 checks, 4 stars, 5 diagonal stripes
   QColor paper, ink, ribbon;
+  QRectF backing;  // the crevices around the parcel inside the heap, drawn dark behind it
 
   double BowSize() const { return bow ? std::clamp(w * 0.26, 3.0, 7.0) : 0.0; }
   QRectF Bounds() const {
@@ -345,8 +346,8 @@ std::vector<Gift> BlockGifts(const std::vector<std::vector<bool>>& mask, int cel
       const QRectF block(c * cell, (r - chosen.h + 1) * cell, chosen.w * cell, chosen.h * cell);
       Gift g;
       const bool round = chosen.w <= 2 && rng.Unit() < roundShare;
-      const double w = block.width() - (round ? 1.0 : 2.0) - rng.Real(0.0, 1.5);
-      const double topGap = rng.Real(0.0, std::min(4.0, block.height() * 0.2));
+      const double w = block.width() - (round ? 0.5 : 2.0) - rng.Real(0.0, 0.8);
+      const double topGap = rng.Real(0.0, std::min(2.0, block.height() * 0.12));
       // Rest a little into the block below when there is one.
       bool below = r + 1 < rows;
       for (int dc = 0; dc < chosen.w && below; ++dc) below = mask[r + 1][c + dc];
@@ -368,6 +369,10 @@ std::vector<Gift> BlockGifts(const std::vector<std::vector<bool>>& mask, int cel
           g.x += 0.25;
         }
       }
+      // Behind the parcel, down to the bottom of its block, the heap is in deep shade.
+      const double lidTop = g.round ? g.y - g.dy * 0.5 : g.y + 2.0;
+      g.backing = QRectF(block.left(), std::max(block.top(), lidTop), block.width(),
+                         block.bottom() - std::max(block.top(), lidTop));
       gifts.push_back(g);
     }
   }
@@ -378,6 +383,14 @@ QImage RenderHeap(const std::vector<Gift>& gifts, int w, int h, const QPainterPa
                   int sparkles) {
   return Supersample(w, h, QColor(0, 0, 0, 0), [&](QPainter& p) {
     p.setClipPath(clip);
+    p.setPen(Qt::NoPen);
+    for (const Gift& g : gifts) {
+      QLinearGradient shade(0, g.backing.top(), 0, g.backing.bottom());
+      shade.setColorAt(0, QColor(58, 40, 44));
+      shade.setColorAt(1, QColor(30, 20, 24));
+      p.setBrush(shade);
+      p.drawRect(g.backing);
+    }
     for (const Gift& g : gifts) DrawGift(p, g);
     // A few glints on the wrapping make the heap shine.
     p.setPen(Qt::NoPen);

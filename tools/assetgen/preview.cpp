@@ -109,22 +109,47 @@ QImage MakeBoardMockup(const QImage& background, const QImage& parcels, const QI
   return board;
 }
 
-void WritePreview(const std::string& dir, const QImage& background, const QImage& parcels,
-                  const QImage& pictures, const QImage& digits) {
+void WritePreview(const std::string& dir, const std::string& assetsDir, const QImage& background,
+                  const QImage& parcels, const QImage& pictures, const QImage& digits) {
   EnsureDir(dir);
   const QImage board = MakeBoardMockup(background, parcels, pictures, digits, false);
-  // Layout: board and parcel sheet (twice enlarged) on top, picture sheet below, digits last.
-  const int w = 1200 + 20, h = 20 + 333 * 2 + 20 + 720 + 20 + 100 + 20;
+  // Layout: the board and the parcel sheet twice enlarged, then the picture sheet, then the
+  // digits, the background and the small pictures, all at their own size.
+  const int w = 10 + 1000 + 10 + 550 + 10, h = 10 + 666 + 10 + 720 + 10 + 150 + 10;
   QImage out(w, h, QImage::Format_RGB32);
   out.fill(qRgb(60, 60, 64));
   QPainter p(&out);
-  p.drawImage(QRect(10, 10, 1000, 666), board);
-  p.drawImage(QRect(1020, 10, 190, 0).topLeft(),
-              parcels.scaled(190, 221, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-  p.drawImage(1020 + 40, 250, parcels);
-  p.drawImage(10, 10 + 666 + 20, pictures);
-  p.drawImage(QRect(10, 10 + 666 + 20 + 720 + 20, 320, 100), digits);
-  p.drawImage(350, 10 + 666 + 20 + 720 + 20, background.scaled(150, 100));
+  auto twice = [](const QImage& img) {
+    return img.scaled(img.width() * 2, img.height() * 2, Qt::IgnoreAspectRatio,
+                      Qt::FastTransformation);
+  };
+  p.drawImage(10, 10, twice(board));
+  p.drawImage(1020, 10, twice(parcels));
+  p.drawImage(10, 686, pictures);
+  const int y3 = 686 + 720 + 10;
+  p.drawImage(10, y3, digits);
+  p.drawImage(180, y3,
+              background.scaled(225, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  int x = 420;
+  for (const char* name : {"pictures/splash", "pictures/about", "pictures/highscore",
+                           "icons/morvane-128", "icons/morvane-48", "icons/morvane-16"}) {
+    const QImage img(QString::fromStdString(assetsDir + "/" + name + ".png"));
+    p.drawImage(x, y3, img);
+    x += img.width() + 10;
+  }
+  int tx = x;
+  for (const char* name :
+       {"start", "pause", "sound", "highscore", "exit", "tongue", "rules", "info", "pelmora"}) {
+    const QImage img(QString::fromStdString(assetsDir + "/toolbar/" + name + ".png"));
+    p.drawImage(tx, y3, twice(img));
+    tx += img.width() * 2 + 6;
+  }
+  tx = x;
+  for (const char* name : {"english", "german", "ok", "cancel", "yes", "no", "tongue"}) {
+    const QImage img(QString::fromStdString(assetsDir + "/buttons/" + name + ".png"));
+    p.drawImage(tx, y3 + 60, twice(img));
+    tx += img.width() * 2 + 6;
+  }
   p.end();
   SavePng(out, dir + "/preview.png", true);
   SavePng(board, dir + "/board.png", true);
