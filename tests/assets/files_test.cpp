@@ -81,7 +81,8 @@ TEST(Files, ResourcesHoldTheCommittedFiles) {
     SCOPED_TRACE(path);
     const QByteArray embedded = ReadAll(QString::fromStdString(":/" + path));
     ASSERT_FALSE(embedded.isEmpty());
-    EXPECT_EQ(embedded, ReadAll(QString::fromStdString(test::AssetPath(path))));
+    EXPECT_TRUE(embedded == ReadAll(QString::fromStdString(test::AssetPath(path))))
+        << "the resource differs from the file";
   }
 }
 

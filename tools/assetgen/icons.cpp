@@ -287,7 +287,35 @@ void DarkFrame(QImage& img, int width) {
 
 }  // namespace
 
+// The icon for small sizes: the same picture with fewer, pixel-sized details, so the parcels
+// stay red and white instead of blurring to pink.
+QImage SmallProgramIcon(int size) {
+  return Supersample(size, size, kClear, [size](QPainter& p) {
+    p.scale(size / 16.0, size / 16.0);
+    QLinearGradient g(0, 0, 0, 16);
+    g.setColorAt(0, QColor(255, 222, 110));
+    g.setColorAt(1, QColor(222, 120, 28));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(130, 64, 12));
+    p.drawRoundedRect(QRectF(0, 0, 16, 16), 3.5, 3.5);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 14, 14), 2.6, 2.6);
+    p.setBrush(QColor(14, 12, 16));
+    p.drawRect(QRectF(3, 2, 10, 13));
+    for (int i = 0; i < 3; ++i) {
+      const double y = 11 - 4 * i;
+      p.setBrush(pal::kRed);
+      p.drawRect(QRectF(4, y, 8, 3));
+      p.setBrush(QColor(255, 150, 140));
+      p.drawRect(QRectF(4, y, 8, 1));
+      p.setBrush(pal::kWhite);
+      p.drawRect(QRectF(7, y, 2, 3));
+    }
+  });
+}
+
 QImage MakeProgramIcon(int size) {
+  if (size < 32) return SmallProgramIcon(size);
   return Supersample(size, size, kClear, [size](QPainter& p) {
     p.scale(size / 256.0, size / 256.0);
     // A golden tile with a black shaft holding three equal parcels: the game in one look.
