@@ -83,9 +83,12 @@ void WriteRules(const std::string& dir, const QImage& background, const QImage& 
   QImage half = pictures.copy(x0, y0 + 120, 120, 120);
   {
     QPainter p(&half);
-    for (int t = 0; t < 64; t += 2)
-      p.drawImage(QPoint(15 * (t % 8), 15 * (t / 8)), pictures,
-                  QRect(x0 + 15 * (t % 8), y0 + 15 * (t / 8), 15, 15));
+    // Half of the tiles still covered, scattered as a game uncovers them.
+    Rng rng(0x4A1Full);
+    for (int t = 0; t < 64; ++t)
+      if (rng.Unit() < 0.5)
+        p.drawImage(QPoint(15 * (t % 8), 15 * (t / 8)), pictures,
+                    QRect(x0 + 15 * (t % 8), y0 + 15 * (t / 8), 15, 15));
   }
   cut["picture-half"] = half;
   cut["board-en"] = MakeBoardMockup(background, parcels, pictures, digits, false);
