@@ -261,7 +261,6 @@ void Spark(QPainter& p, QPointF c, double r, int rays, double phase, const QColo
 }
 
 QImage Bonus(int value, const QColor& colour, bool dotLeft) {
-  QImage bg(kInW, kInH, QImage::Format_RGB32);
   return Supersample(kInW, kInH, colour, [&](QPainter& p) {
     QLinearGradient g(0, 0, 0, kInH);
     g.setColorAt(0, Shade(colour, 1.25));

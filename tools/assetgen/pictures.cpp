@@ -265,7 +265,6 @@ void DrawGift(QPainter& p, const Gift& g) {
   p.setBrush(rg);
   p.drawRect(QRectF(mx - rw / 2, g.y, rw, g.h));
   if (g.w > 18 && g.h > 14) {
-    QLinearGradient hg(0, 0, 0, 1);
     p.setBrush(Shade(g.ribbon, 0.95));
     p.drawRect(QRectF(g.x, body.center().y() - rw * 0.4, g.w, rw * 0.8));
   }
