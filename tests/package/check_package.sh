@@ -183,7 +183,7 @@ case $check in
     depends=$(field Depends)
     # Found by shlibdeps from the program's libraries, and the run-time pieces it cannot see.
     for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
-      qt6-qpa-plugins xdg-utils fonts-liberation2; do
+      qt6-qpa-plugins xdg-utils fonts-liberation2 fonts-dejavu-core; do
       printf '%s\n' "$depends" | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//' | grep -qx "$dep" ||
         fail "Depends lacks $dep: $depends"
     done
