@@ -203,6 +203,12 @@ void THighscoreDlg::Activate() {
   CancelBtn->setText(german ? QStringLiteral("Abbruch") : QStringLiteral("Cancel"));
 }
 
+bool THighscoreDlg::event(QEvent* event) {
+  // Every activation places it again, like the other dialogs.
+  if (event->type() == QEvent::WindowActivate) Activate();
+  return QDialog::event(event);
+}
+
 void THighscoreDlg::showEvent(QShowEvent* event) {
   // Placed before the window maps, so it never appears elsewhere first.
   if (!event->spontaneous()) Activate();

@@ -59,6 +59,7 @@ class THighscoreDlg : public QDialog {
   int EntryRow() const { return entryRow_; }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -274,7 +274,7 @@ TEST_F(persistence_dialog, LayoutFontsAndTexts) {
   }
 }
 
-TEST_F(persistence_dialog, OpensOverTheMainWindowEachTime) {
+TEST_F(persistence_dialog, PlacedOverTheMainWindowAtEveryActivation) {
   for (const QPoint at : {QPoint(200, 150), QPoint(-900, 40)}) {
     mainForm_.move(at);
     const QRect frame = mainForm_.frameGeometry();
@@ -284,7 +284,11 @@ TEST_F(persistence_dialog, OpensOverTheMainWindowEachTime) {
                           360 + margins.width(), 329 + margins.height());
     Open(0, 0, [expected](THighscoreDlg& d) {
       EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(expected.left, expected.top));
-      d.move(0, 0);  // moved by the player: the next opening places it again
+      d.move(0, 0);  // moved by the player: the next activation places it again
+      QEvent activate(QEvent::WindowActivate);
+      QApplication::sendEvent(&d, &activate);
+      EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(expected.left, expected.top));
+      d.move(0, 0);
       d.CancelBtn->click();
     });
   }
