@@ -199,7 +199,12 @@ void TMainForm::BuildLayout() {
   connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer);
 
   pacer_ = std::make_unique<Pacer>(box_);
-  sounds_ = std::make_unique<SoundBank>([this] { return soundBtn_->isChecked(); });
+}
+
+void TMainForm::OpenSounds() {
+  if (sounds_ == nullptr) {
+    sounds_ = std::make_unique<SoundBank>([this] { return soundBtn_->isChecked(); });
+  }
 }
 
 void TMainForm::FormCreate() {
@@ -259,7 +264,7 @@ void TMainForm::Paint() {
 }
 
 void TMainForm::PlayClip(int n) {
-  sounds_->PlayClip(n);
+  if (sounds_ != nullptr) sounds_->PlayClip(n);
 }
 
 void TMainForm::WaitMs(int ms) {
@@ -415,6 +420,9 @@ void TMainForm::ShowFirst() {
   normalFrame_ = frameGeometry();
   if (QGuiApplication::platformName() == QLatin1String("xcb")) ShowEffect();
   activateWindow();
+  // Opening the audio device can take a while; the window is up first. The first game's
+  // deal at level 1 is silent, so no clip is missed.
+  QMetaObject::invokeMethod(this, &TMainForm::OpenSounds, Qt::QueuedConnection);
   QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
 }
 
@@ -454,7 +462,7 @@ bool TMainForm::event(QEvent* e) {
 void TMainForm::Activate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (dialogs_.splash != nullptr) dialogs_.splash->exec();
+  if (dialogs_.splash != nullptr) dialogs_.splash->ShowModal();
   if (Tongue == -1 && dialogs_.tongue != nullptr) {
     dialogs_.tongue->exec();
     // The player should see the language just chosen at once.

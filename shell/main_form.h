@@ -116,6 +116,8 @@ class TMainForm : public QWidget, public Outward {
   void ApplyLanguage();
   // Runs the language dialog modally (no texts applied).
   void ChooseLanguage();
+  // Opens the sound bank (done once the window is up; clips before that are silent).
+  void OpenSounds();
 
   // Shows a settings failure in the standard error box, at most once per user action.
   void ReportStoreError(const std::string& message);

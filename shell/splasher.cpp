@@ -1,5 +1,6 @@
 #include "shell/splasher.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +12,7 @@
 namespace morvane {
 
 TSplash::TSplash(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("Splash"));
   setWindowTitle(QStringLiteral("Splash"));
   setModal(true);
@@ -27,8 +28,27 @@ TSplash::TSplash(QWidget* parent)
   timer1_.start();
 }
 
+int TSplash::ShowModal() {
+  // Its own loop rather than exec(): a tick or a click may close the splash while it is
+  // still being shown, before any loop runs, and must not leave a loop waiting for nothing.
+  closed_ = false;
+  setResult(0);
+  show();
+  if (!closed_) {
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    loop_ = nullptr;
+  }
+  return result();
+}
+
 void TSplash::Click() {
-  if (isVisible()) done(2);
+  if (!isVisible()) return;
+  closed_ = true;
+  setResult(2);
+  hide();
+  if (loop_ != nullptr) loop_->quit();
 }
 
 void TSplash::mousePressEvent(QMouseEvent* e) {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QTimer>
 
+class QEventLoop;
+
 namespace morvane {
 
 class TSplash : public QDialog {
@@ -13,10 +15,16 @@ class TSplash : public QDialog {
  public:
   explicit TSplash(QWidget* parent = nullptr);
 
+  // Shows the splash modally until a click or the next tick closes it; returns 2.
+  int ShowModal();
   // Closes the splash (result 2); does nothing while it is hidden.
   void Click();
 
   QTimer* Timer1() { return &timer1_; }
+
+ public slots:
+  // A close request from the window manager closes it like a click.
+  void reject() override { Click(); }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -25,6 +33,8 @@ class TSplash : public QDialog {
 
  private:
   QTimer timer1_;
+  QEventLoop* loop_ = nullptr;
+  bool closed_ = false;
 };
 
 }  // namespace morvane

@@ -135,3 +135,35 @@ TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
 
 }  // namespace
 }  // namespace morvane::test
+
+namespace morvane::test {
+namespace {
+
+// Closes the splash the moment it is shown, as a tick falling due then would.
+class CloseOnShow : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show) static_cast<TSplash*>(watched)->Click();
+    return false;
+  }
+};
+
+TEST(Splash, ClosedWhileBeingShownDoesNotWaitForever) {
+  TSplash splash;
+  CloseOnShow closer;
+  splash.installEventFilter(&closer);
+  QTimer guard;  // a hang would otherwise stall the whole run
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &splash, [&] {
+    ADD_FAILURE() << "the splash was still waiting";
+    splash.removeEventFilter(&closer);
+    splash.show();
+    splash.Click();
+  });
+  guard.start(2000);
+  EXPECT_EQ(splash.ShowModal(), 2);
+  EXPECT_FALSE(splash.isVisible());
+}
+
+}  // namespace
+}  // namespace morvane::test
