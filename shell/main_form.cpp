@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
@@ -57,6 +59,25 @@ void PauseBriefly(int ms) {
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+// One rectangle of the show effect: a dark and a light line, seen on any background.
+class ShowEffectFrame : public QWidget {
+ public:
+  ShowEffectFrame()
+      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QColor(48, 48, 48));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(QColor(224, 224, 224));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+  }
+};
 
 }  // namespace
 
@@ -431,21 +452,19 @@ void TMainForm::ShowEffect() {
   // is a small window of its own, shaped to its outline.
   const QRect target = frameGeometry();
   const QPoint from = QCursor::pos();
-  QWidget outline(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
-  outline.setAttribute(Qt::WA_ShowWithoutActivating);
-  outline.setAutoFillBackground(true);
-  QPalette palette = outline.palette();
-  palette.setColor(QPalette::Window, QColor(96, 96, 96));
-  outline.setPalette(palette);
+  ShowEffectFrame outline;
   constexpr int kSteps = 40;
+  const auto step = [](int from, int to, int i) {
+    return from + static_cast<int>(std::lround((to - from) * (i / double(kSteps))));
+  };
   for (int i = 1; i <= kSteps; ++i) {
-    const int left = from.x() + ((target.left() - from.x()) * i + kSteps / 2) / kSteps;
-    const int top = from.y() + ((target.top() - from.y()) * i + kSteps / 2) / kSteps;
-    const int width = std::max(2, (target.width() * i + kSteps / 2) / kSteps);
-    const int height = std::max(2, (target.height() * i + kSteps / 2) / kSteps);
+    const int left = step(from.x(), target.left(), i);
+    const int top = step(from.y(), target.top(), i);
+    const int width = std::max(4, step(0, target.width(), i));
+    const int height = std::max(4, step(0, target.height(), i));
     outline.setGeometry(left, top, width, height);
-    outline.setMask(QRegion(0, 0, width, height) - QRegion(1, 1, width - 2, height - 2));
+    outline.setMask(QRegion(0, 0, width, height) -
+                    QRegion(2, 2, std::max(0, width - 4), std::max(0, height - 4)));
     if (!outline.isVisible()) outline.show();
     PauseBriefly(6);
   }
