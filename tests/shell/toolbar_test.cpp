@@ -276,10 +276,9 @@ TEST_F(Toolbar, MinimisingPausesARunningGame) {
   EXPECT_FALSE(Main().PauseText()->isVisibleTo(&Main()));
 }
 
-TEST_F(Toolbar, CloseDuringAnAnimationWaitsUntilTheActionHasReturned) {
-  Start();
-  Main().show();
-  GameState& state = Main().game().mutableState();
+// A board whose next move (column 1 onto column 0) clears a triple with its animation.
+void SetUpTriple(TMainForm& main) {
+  GameState& state = main.game().mutableState();
   state.columns = {};
   state.counts = {};
   state.columns[0][1] = 2;
@@ -289,8 +288,14 @@ TEST_F(Toolbar, CloseDuringAnAnimationWaitsUntilTheActionHasReturned) {
   state.columns[1][1] = 1;
   state.counts[1] = 1;
   state.tilesLeft = state.tileCount;
-  Main().Paint();
+  main.Paint();
+}
 
+TEST_F(Toolbar, CloseDuringAnAnimationWaitsUntilTheActionHasReturned) {
+  Start();
+  Main().show();
+  SetUpTriple(Main());
+  GameState& state = Main().game().mutableState();
   int countAtQuestion = -1;
   ModalScript script(
       {Inspect([&](QWidget*) { countAtQuestion = state.counts[0]; }, Click("CancelBtn"))});
@@ -302,6 +307,24 @@ TEST_F(Toolbar, CloseDuringAnAnimationWaitsUntilTheActionHasReturned) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 2000));
   EXPECT_EQ(countAtQuestion, 1);
   EXPECT_TRUE(Main().isVisible());
+}
+
+TEST_F(Toolbar, MinimiseDuringAnAnimationPausesAfterIt) {
+  Start();
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  SetUpTriple(Main());
+  GameState& state = Main().game().mutableState();
+  bool pausedInside = false;
+  emit Main().box()->pressed(MouseButton::Left, 140, 100);
+  QTimer::singleShot(1, &Main(), [&] {
+    Main().showMinimized();
+    QTimer::singleShot(20, &Main(), [&] { pausedInside = state.paused; });
+  });
+  emit Main().box()->released(60, 100);
+  EXPECT_FALSE(pausedInside);
+  EXPECT_EQ(state.counts[0], 1);  // the triple was cleared in full
+  EXPECT_TRUE(state.paused);
 }
 
 }  // namespace
