@@ -13,7 +13,11 @@ namespace morvane {
 void Pacer::WaitMs(int ms) {
   if (ms < 0) ms = 0;
   ++depth_;
-  if (view_) view_->repaint();
+  if (view_) {
+    // Paints and shows just what changed since the last frame, at once; a whole-board
+    // repaint at every 10 ms frame costs several times more.
+    QCoreApplication::sendPostedEvents(view_->window(), QEvent::UpdateRequest);
+  }
 
   const qint64 limit = qint64{ms} * 1000000;  // nanoseconds; the wait must exceed it
   QElapsedTimer clock;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstring>
@@ -136,17 +137,21 @@ TEST_F(ViewFixture, WaitLastsMoreThanItsTimeAndSleeps) {
 
 TEST_F(ViewFixture, WhatWasDrawnIsShownDuringTheWait) {
   int paints = 0;
+  int firstPaintLoopLevel = -1;
   struct Counter : QObject {
     int& n;
-    explicit Counter(int& count) : n(count) {}
+    int& level;
+    Counter(int& count, int& loopLevel) : n(count), level(loopLevel) {}
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++n;
+      if (e->type() == QEvent::Paint && n++ == 0) level = QThread::currentThread()->loopLevel();
       return false;
     }
-  } counter(paints);
+  } counter(paints, firstPaintLoopLevel);
   view.installEventFilter(&counter);
   QTest::qWait(20);
   paints = 0;
+  firstPaintLoopLevel = -1;
+  const int callerLoopLevel = QThread::currentThread()->loopLevel();
   int paintsSeenInWait = -1;
   bool waitingSeen = false;
   QTimer::singleShot(15, [&] {
@@ -157,6 +162,8 @@ TEST_F(ViewFixture, WhatWasDrawnIsShownDuringTheWait) {
   pacer.WaitMs(40);
   EXPECT_TRUE(waitingSeen);
   EXPECT_GE(paintsSeenInWait, 1);
+  // Painted before the wait's own event loop started, not by it.
+  EXPECT_EQ(firstPaintLoopLevel, callerLoopLevel);
   EXPECT_FALSE(pacer.waiting());
   view.removeEventFilter(&counter);
 }
