@@ -117,44 +117,46 @@ void AddVoice(Signal& out, int rate, const Voice& voice) {
   }
 }
 
-void AddBell(Signal& out, int rate, const Tone& tone, double tau) {
-  // Slightly stretched partials give the metallic shimmer; the high ones die away first.
-  struct P {
-    double ratio, amp, tauScale;
-  };
-  static const P kPartials[] = {
-      {1.0, 1.0, 1.0}, {2.0, 0.45, 0.6}, {3.01, 0.18, 0.4}, {4.17, 0.12, 0.25}, {5.43, 0.06, 0.15}};
+namespace {
+
+// One partial of a struck tone: frequency ratio, level, and how fast it dies relative to tau.
+struct Partial {
+  double ratio, amp, tauScale;
+};
+
+// A struck tone: fixed pitch, every partial with its own decay, a short release at the end so
+// that a tone cut short does not click.
+template <std::size_t N>
+void AddStruck(Signal& out, int rate, const Tone& tone, double tau, const Partial (&partials)[N],
+               double attack, double release) {
   Voice v;
   v.start = tone.start;
   v.length = tone.length;
   v.freq = [f = tone.freq](double) { return f; };
   v.ratios.clear();
-  for (const P& p : kPartials) v.ratios.push_back(p.ratio);
-  v.gain = [amp = tone.amp, tau, len = tone.length](std::size_t k, double t) {
-    const double damp = 1.0 - SmoothStep((t - (len - 0.02)) / 0.02);  // no click when cut short
-    return amp * kPartials[k].amp * AttackDecay(t, 0.002, tau * kPartials[k].tauScale) * damp;
+  for (const Partial& p : partials) v.ratios.push_back(p.ratio);
+  v.gain = [&partials, amp = tone.amp, tau, attack, release, len = tone.length](std::size_t k,
+                                                                                double t) {
+    const double fade = 1.0 - SmoothStep((t - (len - release)) / release);
+    return amp * partials[k].amp * AttackDecay(t, attack, tau * partials[k].tauScale) * fade;
   };
   AddVoice(out, rate, v);
 }
 
+}  // namespace
+
+void AddBell(Signal& out, int rate, const Tone& tone, double tau) {
+  // Slightly stretched partials give the metallic shimmer; the high ones die away first.
+  static const Partial kPartials[] = {
+      {1.0, 1.0, 1.0}, {2.0, 0.45, 0.6}, {3.01, 0.18, 0.4}, {4.17, 0.12, 0.25}, {5.43, 0.06, 0.15}};
+  AddStruck(out, rate, tone, tau, kPartials, 0.002, 0.02);
+}
+
 void AddMallet(Signal& out, int rate, const Tone& tone, double tau) {
   // Near-harmonic partials with a quick bright strike settling into a round tone.
-  struct P {
-    double ratio, amp, tauScale;
-  };
-  static const P kPartials[] = {
+  static const Partial kPartials[] = {
       {1.0, 1.0, 1.0}, {2.0, 0.32, 0.45}, {3.0, 0.14, 0.3}, {4.0, 0.07, 0.2}, {6.0, 0.03, 0.1}};
-  Voice v;
-  v.start = tone.start;
-  v.length = tone.length;
-  v.freq = [f = tone.freq](double) { return f; };
-  v.ratios.clear();
-  for (const P& p : kPartials) v.ratios.push_back(p.ratio);
-  v.gain = [amp = tone.amp, tau, len = tone.length](std::size_t k, double t) {
-    const double release = 1.0 - SmoothStep((t - (len - 0.03)) / 0.03);
-    return amp * kPartials[k].amp * AttackDecay(t, 0.004, tau * kPartials[k].tauScale) * release;
-  };
-  AddVoice(out, rate, v);
+  AddStruck(out, rate, tone, tau, kPartials, 0.004, 0.03);
 }
 
 void AddBrass(Signal& out, int rate, const Tone& tone, double vibratoDepth, double bright) {
