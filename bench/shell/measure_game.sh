@@ -28,21 +28,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wait_for() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.02
-  done
-}
+source "$(dirname "$0")/../../tests/e2e/xvfb.sh"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 10 test -s "$work/display" || { echo "bench: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb || { echo "bench: Xvfb did not start"; exit 1; }
 export XDG_CONFIG_HOME="$work/config"
 # The sound device is whatever the machine has (none on a headless one).
 export QT_QPA_PLATFORM=xcb

@@ -34,23 +34,10 @@ fail() {
 }
 log() { echo "e2e: $*"; }
 
-# Polls `cmd` every 50 ms until it succeeds or `seconds` pass.
-wait_for() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/xvfb.sh"
 
 # --- a private X server on a free display -----------------------------------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 log "X server on $DISPLAY"
 
 export XDG_CONFIG_HOME="$work/config"
