@@ -6,13 +6,12 @@
 
 #include "assets/morvane_assets.h"
 #include "persistence/settings_store.h"
+#include "presentation/board_view.h"
 #include "shell/main_form.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
-  // The board is enlarged by whole factors only; fractional screens round down.
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+  morvane::ConfigureBoardScaling();
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
   QCoreApplication::setApplicationName(QStringLiteral("morvane"));

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QToolButton>
 #include <QWindow>
@@ -36,6 +37,7 @@
 #include "shell/infodlg.h"
 #include "shell/splasher.h"
 #include "shell/tongdlg.h"
+#include "shell/window_state.h"
 
 namespace morvane {
 
@@ -97,7 +99,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 TMainForm::TMainForm(SettingsStore& ini, const QString& programDir)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       ini_(ini),
       programDir_(programDir),
       game_(*this, random_),
@@ -150,6 +152,9 @@ void TMainForm::BuildLayout() {
   rulesBtn_->setObjectName(QStringLiteral("RulesBtn"));
   infoBtn_->setObjectName(QStringLiteral("InfoBtn"));
   pelmoraBtn_->setObjectName(QStringLiteral("PelmoraBtn"));
+  for (QToolButton* button : {tongueBtn_, rulesBtn_, infoBtn_, pelmoraBtn_}) {
+    button->setProperty("homeLeft", button->x());
+  }
 
   // The sound picture holds the normal and the greyed loudspeaker side by side.
   const QPixmap sound = Picture(":/toolbar/sound.png");
@@ -172,6 +177,7 @@ void TMainForm::BuildLayout() {
 
   box_ = new BoardView(board_, this);
   box_->move(0, kToolbarHeight);
+  connect(box_, &BoardView::boardGeometryChanged, this, &TMainForm::PlaceNotices);
   connect(box_, &BoardView::pressed, this, [this](MouseButton button, int x, int y) {
     RunAction([&] { game_.MouseDown(button, x, y); });
   });
@@ -220,6 +226,7 @@ void TMainForm::BuildLayout() {
   connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer);
 
   pacer_ = std::make_unique<Pacer>(box_);
+  InstallWindowKeys();
 }
 
 void TMainForm::OpenSounds() {
@@ -231,7 +238,9 @@ void TMainForm::OpenSounds() {
 void TMainForm::FormCreate() {
   RowCipher.Setup("", 0);
   firstActivation_ = true;
-  setFixedSize(500, panel1_->height() + kBoardHeight);
+  // The first start is the board at its own size; the player may make it larger.
+  setMinimumSize(500, panel1_->height() + kBoardHeight);
+  resize(500, panel1_->height() + kBoardHeight);
   helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_));
   soundBtn_->setChecked(ini_.LoadFlag(kSection, "sound", true));
   Tongue = ini_.LoadNumber(kSection, "tongue", -1);
@@ -419,15 +428,25 @@ bool TMainForm::CompositorPlacesWindows() {
 }
 
 void TMainForm::RestorePlacement() {
-  if (CompositorPlacesWindows()) return;
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return;
   const std::string stored = ini_.LoadText(kSection, kMainFormKey, "");
   const QSize outer = frameGeometry().size();
-  const WindowPos pos =
-      RestoreMainForm(stored, outer.width(), outer.height(),
-                      ToScreenRect(primary->virtualGeometry()), ToScreenRect(primary->geometry()));
-  move(pos.left, pos.top);
+  const QSize frame = outer - size();
+  const QSize least = minimumSize() + frame;
+  const MainFormRestore r = RestoreMainFormWindow(
+      stored, outer.width(), outer.height(), least.width(), least.height(),
+      ToScreenRect(primary->virtualGeometry()), ToScreenRect(primary->geometry()));
+  if (r.stored) {
+    // The frame is usually not known before the first showing; MeetRestoredOuterSize
+    // corrects the size once it is.
+    restoredOuter_ = QSize(r.outerWidth, r.outerHeight);
+    resize(restoredOuter_ - frame);
+  }
+  if (!CompositorPlacesWindows()) move(r.pos.left, r.pos.top);
+  normalFrame_ = QRect(QPoint(r.pos.left, r.pos.top), QSize(r.outerWidth, r.outerHeight));
+  if (r.state == ShowState::Maximised) setWindowState(Qt::WindowMaximized);
+  if (r.state == ShowState::FullScreen) setWindowState(Qt::WindowFullScreen);
 }
 
 void TMainForm::ShowFirst() {
@@ -438,7 +457,7 @@ void TMainForm::ShowFirst() {
   RestorePlacement();
   show();
   shownOnce_ = true;
-  normalFrame_ = frameGeometry();
+  RememberNormalFrame();
   if (QGuiApplication::platformName() == QLatin1String("xcb")) ShowEffect();
   activateWindow();
   // Opening the audio device can take a while; the window is up first. The first game's
@@ -475,6 +494,7 @@ bool TMainForm::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && firstActivation_ && shownOnce_) {
     QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
   }
+  if (e->type() == QEvent::WindowActivate) MeetRestoredOuterSize();
   return QWidget::event(e);
 }
 
@@ -490,11 +510,15 @@ void TMainForm::Activate() {
 }
 
 void TMainForm::moveEvent(QMoveEvent* e) {
-  if (isVisible() && !isMinimized()) normalFrame_ = frameGeometry();
+  RememberNormalFrame();
+  MeetRestoredOuterSize();
   QWidget::moveEvent(e);
 }
 
 void TMainForm::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange && leaveFullScreenKey_ != nullptr) {
+    leaveFullScreenKey_->setEnabled(isFullScreen());
+  }
   if (e->type() == QEvent::WindowStateChange && isMinimized()) {
     // Parcels would pile up unseen: minimising pauses like the pause button, but never in
     // the middle of a game action.
@@ -510,16 +534,14 @@ void TMainForm::changeEvent(QEvent* e) {
 // --- Close -----------------------------------------------------------------------------
 
 std::string TMainForm::PlacementText() const {
+  // Maximised, full screen or minimised, the value keeps the normal rectangle to come back to.
   QRect frame = frameGeometry();
-  if (isMinimized() && !normalFrame_.isNull()) frame = normalFrame_;
-  MainFormPlacement placement;
-  placement.flags = 0;
-  placement.showCommand = isMinimized() ? 2 : 1;
-  placement.left = frame.left();
-  placement.top = frame.top();
-  placement.right = frame.left() + frame.width();
-  placement.bottom = frame.top() + frame.height();
-  return FormatMainForm(placement);
+  if (windowState() != Qt::WindowNoState && !normalFrame_.isNull()) frame = normalFrame_;
+  const Qt::WindowStates states = windowState();
+  const ShowState state = (states & Qt::WindowFullScreen) ? ShowState::FullScreen
+                          : (states & Qt::WindowMaximized) ? ShowState::Maximised
+                                                           : ShowState::Normal;
+  return FormatMainForm(PlacementFor(state, isMinimized(), ToScreenRect(frame)));
 }
 
 bool TMainForm::CloseQuery() {
@@ -540,8 +562,14 @@ void TMainForm::Leave() {
       {"sound", soundBtn_->isChecked() ? "1" : "0"},
       {"tongue", std::to_string(Tongue)},
   };
-  // Where the compositor places windows the position is not ours: keep the stored one.
-  if (!CompositorPlacesWindows()) values.emplace_back(std::string(kMainFormKey), PlacementText());
+  std::string placement = PlacementText();
+  if (CompositorPlacesWindows()) {
+    // Where the compositor places windows the position is not ours: keep the stored one.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    placement = KeepStoredPosition(placement, ini_.LoadText(kSection, kMainFormKey, ""),
+                                   ToScreenRect(primary != nullptr ? primary->geometry() : QRect()));
+  }
+  values.emplace_back(std::string(kMainFormKey), placement);
   if (!ini_.StoreTexts(kSection, values)) ReportStoreError(ini_.lastError());
 }
 

@@ -23,6 +23,7 @@
 #include "presentation/sprite_sheets.h"
 
 class QFrame;
+class QShortcut;
 class QToolButton;
 
 namespace morvane {
@@ -145,9 +146,12 @@ class TMainForm : public QWidget, public Outward {
   bool FirstActivation() const { return firstActivation_; }
   // The "MainForm" text for the window as it stands.
   std::string PlacementText() const;
-  // True where windows cannot place themselves (Wayland): placement is neither restored
-  // nor stored there.
+  // True where windows cannot place themselves (Wayland): the position is neither restored
+  // nor stored there (the size and the show state are).
   static bool CompositorPlacesWindows();
+
+  // Full screen on and off (F11), keeping a maximised window maximised underneath.
+  void ToggleFullScreen();
 
  signals:
   // The close sequence has finished; the program ends.
@@ -158,6 +162,7 @@ class TMainForm : public QWidget, public Outward {
   void changeEvent(QEvent* e) override;
   bool event(QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void BuildLayout();
@@ -168,6 +173,14 @@ class TMainForm : public QWidget, public Outward {
   void AfterAction();
   void PauseForMinimise();
   void RestorePlacement();
+  // Window sizing (window_modes.cpp): the toolbar across the top, the box below it, the
+  // notices over the board at its scale; the keys F11 and Escape.
+  void LayoutChildren();
+  void PlaceNotices();
+  void InstallWindowKeys();
+  void RememberNormalFrame();
+  // Once the window manager has framed the window, the stored outer size is met exactly.
+  void MeetRestoredOuterSize();
   void ShowEffect();
   void BeginUserAction() { errorShown_ = false; }
 
@@ -209,6 +222,8 @@ class TMainForm : public QWidget, public Outward {
   bool errorShown_ = false;
   bool shownOnce_ = false;
   QRect normalFrame_;
+  QSize restoredOuter_;  // stored outer size still waiting for the frame to be known
+  QShortcut* leaveFullScreenKey_ = nullptr;
 };
 
 }  // namespace morvane
