@@ -7,12 +7,14 @@
 #include "assets/morvane_assets.h"
 #include "persistence/settings_store.h"
 #include "presentation/board_view.h"
+#include "shell/compositor_guard.h"
 #include "shell/main_form.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
   morvane::ConfigureBoardScaling();
   QApplication app(argc, argv);
+  morvane::TCompositorGuard::InstallIfNeeded(app);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
   QCoreApplication::setApplicationName(QStringLiteral("morvane"));
   // The main window's close sequence decides when the program ends, not the last window.

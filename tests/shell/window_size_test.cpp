@@ -158,3 +158,36 @@ TEST(MainFormValue, WhereTheCompositorPlacesTheWindowTheStoredPositionIsKept) {
 
 }  // namespace
 }  // namespace morvane::test
+
+#include <QDialog>
+
+#include "shell/compositor_guard.h"
+
+namespace morvane::test {
+namespace {
+
+// What the guard does under Wayland, checked here on any platform: a fixed-size window
+// carries no largest size, and a maximise of it is undone.
+TEST(CompositorGuard, FixedSizeWindowsMeetAnySizeAndComeBackFromMaximised) {
+  QDialog dialog;
+  dialog.setFixedSize(320, 91);
+  TCompositorGuard guard;
+  dialog.installEventFilter(&guard);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.minimumSize(), QSize(320, 91));
+  EXPECT_EQ(dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  dialog.setWindowState(Qt::WindowMaximized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.windowState() == Qt::WindowNoState; }));
+
+  QDialog resizable;  // windows that may change size are left alone
+  resizable.setMinimumSize(100, 100);
+  resizable.installEventFilter(&guard);
+  resizable.show();
+  resizable.setWindowState(Qt::WindowMaximized);
+  QTest::qWait(20);
+  EXPECT_TRUE(resizable.isMaximized());
+}
+
+}  // namespace
+}  // namespace morvane::test
