@@ -28,6 +28,7 @@
 #include "persistence/highscor.h"
 #include "persistence/placement.h"
 #include "persistence/settings_store.h"
+#include "presentation/chrome_pictures.h"
 #include "shell/dialog_base.h"
 #include "shell/endgame.h"
 #include "shell/gameover.h"
@@ -121,7 +122,7 @@ QToolButton* TMainForm::AddToolButton(int left, int width, const char* picture, 
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setIconSize(pictureSize);
-  button->setIcon(QIcon(Picture(picture)));
+  button->setIcon(ChromeIcon(QString::fromLatin1(picture)));
   return button;
 }
 
@@ -157,13 +158,8 @@ void TMainForm::BuildLayout() {
   }
 
   // The sound picture holds the normal and the greyed loudspeaker side by side.
-  const QPixmap sound = Picture(":/toolbar/sound.png");
-  if (sound.width() >= 32) {
-    QIcon icon;
-    icon.addPixmap(sound.copy(0, 0, 16, 16), QIcon::Normal);
-    icon.addPixmap(sound.copy(16, 0, 16, 16), QIcon::Disabled);
-    soundBtn_->setIcon(icon);
-  }
+  const QIcon sound = ChromeStripIcon(QStringLiteral(":/toolbar/sound.png"), QSize(16, 16));
+  if (!sound.isNull()) soundBtn_->setIcon(sound);
   soundBtn_->setCheckable(true);
 
   connect(startBtn_, &QToolButton::clicked, this, &TMainForm::Restart);
