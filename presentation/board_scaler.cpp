@@ -17,14 +17,12 @@ std::uint32_t Mix(const std::uint8_t* a, const std::uint8_t* b, int wa) {
   return 0xFF000000u | (r << 16) | (g << 8) | bl;
 }
 
-std::uint32_t Mix32(std::uint32_t a, std::uint32_t b, int wa) {
-  const int wb = 256 - wa;
-  std::uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    out |= ((ca * wa + cb * wb + 128) >> 8) << shift;
-  }
-  return out;
+// Red and blue are mixed together in one multiplication, green in another.
+std::uint32_t Mix32(std::uint32_t a, std::uint32_t b, std::uint32_t wa) {
+  const std::uint32_t wb = 256 - wa;
+  const std::uint32_t rb = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
 }
 
 }  // namespace
@@ -142,7 +140,8 @@ void BoardScaler::Render(const Surface& src, int x, int y, int w, int h, std::ui
     }
     const std::uint32_t* b = scaledRow(r + 1);
     a = scaledRow(r);  // still cached: two rows are kept
-    for (int i = 0; i < n; ++i) o[i] = Mix32(a[i], b[i], wt);
+    const auto w = static_cast<std::uint32_t>(wt);
+    for (int i = 0; i < n; ++i) o[i] = Mix32(a[i], b[i], w);
   }
 }
 

@@ -99,8 +99,32 @@ void BoardView::resizeEvent(QResizeEvent* event) {
   emit boardGeometryChanged();
 }
 
+bool BoardView::IsWhole(const BoardPlacement& placement) {
+  return placement.scale == std::round(placement.scale);
+}
+
 void BoardView::RefreshScaled(const BoardPlacement& placement) {
   const Surface& surface = board_.surface();
+  if (IsWhole(placement)) {
+    // Board pixels only; a change of whole factor needs nothing new.
+    const QRect all(0, 0, surface.width(), surface.height());
+    QRect changed = dirty_ & all;
+    if (!scaledValid_ || !IsWhole(scaledFor_) || scaled_.size() != all.size()) {
+      scaled_ = QImage(all.size(), QImage::Format_RGB32);
+      changed = all;
+    }
+    for (int y = changed.top(); y <= changed.bottom(); ++y) {
+      const std::uint8_t* s = surface.row(y) + changed.left() * Surface::kBytesPerPixel;
+      auto* d = reinterpret_cast<std::uint32_t*>(scaled_.scanLine(y)) + changed.left();
+      for (int x = 0; x < changed.width(); ++x, s += Surface::kBytesPerPixel) {
+        d[x] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
+      }
+    }
+    scaledFor_ = placement;
+    scaledValid_ = true;
+    dirty_ = QRect();
+    return;
+  }
   if (!scaledValid_ || !(placement == scaledFor_)) {
     scaler_.Configure(surface.width(), surface.height(), placement.scale, placement.width,
                       placement.height);
@@ -140,7 +164,16 @@ void BoardView::Present(QPainter& painter, const QRect& area) {
     painter.fillRect(margin, QColor::fromRgb(kBoardMarginColour));
   }
   const QRect shown = gridArea & boardRect;
-  if (!shown.isEmpty()) {
+  if (!shown.isEmpty() && IsWhole(placement)) {
+    // The board pixels under the area, each drawn as an n x n square.
+    const int n = static_cast<int>(placement.scale);
+    const QRect device = shown.translated(-boardRect.topLeft());
+    const QRect source = QRect(QPoint(device.left() / n, device.top() / n),
+                               QPoint(device.right() / n, device.bottom() / n)) &
+                         scaled_.rect();
+    const QRect target(boardRect.topLeft() + source.topLeft() * n, source.size() * n);
+    painter.drawImage(target, scaled_, source);
+  } else if (!shown.isEmpty()) {
     painter.drawImage(shown.topLeft(), scaled_, shown.translated(-boardRect.topLeft()));
   }
   if (overlay_) {

@@ -77,8 +77,11 @@ class BoardView : public QWidget {
   // The board's placement in device pixels of the widget, for the widget's current size and
   // device pixel ratio.
   BoardPlacement Placement() const;
-  // Brings the scaled copy up to date with the surface and the placement.
+  // Brings the copy to draw from up to date with the surface and the placement: at whole
+  // factors the board itself (the painter enlarges it pixel by pixel, in one pass), in
+  // between the board scaled by BoardScaler.
   void RefreshScaled(const BoardPlacement& placement);
+  static bool IsWhole(const BoardPlacement& placement);
   // The one place where the board-to-screen transform is defined. DeviceGrid maps widget
   // coordinates onto device pixels whose origin is a whole device pixel; BoardToDevice maps
   // board pixels through it. Painting, the mouse and the overlay all go through these two.
@@ -92,7 +95,7 @@ class BoardView : public QWidget {
   int paintCount_ = 0;
 
   BoardScaler scaler_;
-  QImage scaled_;  // the board at the current placement, device pixels
+  QImage scaled_;  // the board at the current placement, device pixels (or board pixels)
   BoardPlacement scaledFor_;
   bool scaledValid_ = false;
   QRect dirty_;  // board pixels changed since the scaled copy was made
