@@ -129,15 +129,41 @@ std::string ResolveTarget(const std::string& path) {
   return {};
 }
 
-// Waits a bounded time for the write lock: a copy that hangs or is stopped
-// while it holds the lock must not freeze this one.
-bool LockWithin(int fd, std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+// What changes whenever a writer replaces the file.
+struct FileMark {
+  bool exists = false;
+  ino_t inode = 0;
+  timespec modified{};
+  off_t size = 0;
+  friend bool operator==(const FileMark& a, const FileMark& b) {
+    return a.exists == b.exists && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+  }
+};
+
+FileMark MarkOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return FileMark{true, st.st_ino, st.st_mtim, st.st_size};
+}
+
+// Takes the write lock, giving up when the copy that holds it has shown no
+// progress (no finished write of `watched`) for `wait`: a copy that hangs or
+// is stopped must not freeze this one, while busy writers only take turns.
+bool LockWithin(int fd, const std::string& watched, std::chrono::milliseconds wait) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  FileMark last = MarkOf(watched);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto now = std::chrono::steady_clock::now();
+    if (FileMark mark = MarkOf(watched); !(mark == last)) {
+      last = mark;
+      deadline = now + wait;
+    } else if (now >= deadline) {
+      return false;
+    }
   }
 }
 
@@ -319,7 +345,7 @@ bool SettingsStore::StoreTexts(std::string_view section,
     // Copies of the game take turns here, so each merges into the other's last write.
     Fd lock(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
     if (lock.get() < 0) return false;
-    if (!LockWithin(lock.get(), kLockWait)) return false;
+    if (!LockWithin(lock.get(), target, kLockWait)) return false;
     RemoveStaleTemps(dir, base);
 
     std::string content;

@@ -3,8 +3,9 @@
 // Nothing is cached: every call reads or rewrites the file, so two running
 // copies of the game share one state. A write merges into the current file
 // under a lock and replaces it atomically, so neither a crash nor another copy
-// writing at the same moment loses a value. A copy that holds the lock too
-// long (hung or stopped) makes the write fail instead of freezing the caller.
+// writing at the same moment loses a value. A copy that holds the lock and
+// makes no progress (hung or stopped) makes the write fail after a short wait
+// instead of freezing the caller.
 // No call throws: a failed read gives the default, a failed write returns
 // false; lastError() then holds the message to show.
 #pragma once
@@ -28,7 +29,8 @@ class SettingsStore {
   // write makes one; ten rows with the longest names the dialog accepts stay
   // far below it.
   static constexpr std::size_t kMaxFileSize = 16 << 20;
-  // How long a write waits for another copy's write before it gives up.
+  // How long a write waits for the lock while the copy holding it finishes
+  // no write, before it gives up.
   static constexpr std::chrono::milliseconds kLockWait{1500};
 
   // The message of a write of `name` that failed.

@@ -384,54 +384,75 @@ TEST_F(persistence_store, AWriteThatWouldPassTheSizeLimitFailsAndKeepsTheFile) {
   EXPECT_EQ(store_.LoadText("common", "MainForm", ""), placement.substr(1));
 }
 
-// A copy that holds the lock (hung, or stopped in a debugger) delays a write
-// only briefly; then the write fails and leaves the file as it was.
-TEST_F(persistence_store, AWriteWaitsOnlyBrieflyForAnotherCopysLock) {
-  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
-  const std::string before = ReadFileText(path_);
-  const auto holdLock = [&](std::chrono::milliseconds release) {
-    struct Holder {
-      std::mutex m;
-      std::condition_variable cv;
-      bool done = false, held = false;
-      std::thread t;
-    };
-    auto h = std::make_shared<Holder>();
-    h->t = std::thread([h, release, lockPath = path_ + ".lock"] {
-      const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-      std::unique_lock<std::mutex> lk(h->m);
-      h->held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-      h->cv.notify_all();
-      h->cv.wait_for(lk, release, [&] { return h->done; });
+// Another copy holding the write lock, from a thread of its own, until
+// `release` has passed or the test is done with it. A busy one finishes a
+// write of its own every 100 ms meanwhile (the file is replaced, not changed).
+class LockHolder {
+ public:
+  LockHolder(const std::string& settings, std::chrono::milliseconds release, bool busy = false) {
+    thread_ = std::thread([this, settings, release, busy] {
+      const int fd = ::open((settings + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+      std::unique_lock<std::mutex> lk(m_);
+      held_ = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+      cv_.notify_all();
+      const auto end = std::chrono::steady_clock::now() + release;
+      while (!done_ && std::chrono::steady_clock::now() < end) {
+        cv_.wait_for(lk, busy ? std::chrono::milliseconds(100) : release);
+        if (busy) {
+          WriteFileText(settings + ".busy", ReadFileText(settings));
+          fs::rename(settings + ".busy", settings);
+        }
+      }
       if (fd >= 0) ::close(fd);
     });
-    std::unique_lock<std::mutex> lk(h->m);
-    h->cv.wait(lk, [&] { return h->held; });
-    return h;
-  };
-  const auto finish = [](auto& h) {
+    std::unique_lock<std::mutex> lk(m_);
+    cv_.wait(lk, [this] { return held_; });
+  }
+  ~LockHolder() {
     {
-      std::lock_guard<std::mutex> lk(h->m);
-      h->done = true;
+      std::lock_guard<std::mutex> lk(m_);
+      done_ = true;
     }
-    h->cv.notify_all();
-    h->t.join();
-  };
+    cv_.notify_all();
+    thread_.join();
+  }
 
-  // Released well within the wait: the write goes through.
-  auto brief = holdLock(std::chrono::milliseconds(100));
-  EXPECT_TRUE(store_.StoreNumber("common", "tongue", 1));
-  finish(brief);
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false, held_ = false;
+  std::thread thread_;
+};
+
+// A copy that holds the lock and gets nowhere (hung, or stopped in a
+// debugger) delays a write only briefly; then the write fails and leaves the
+// file as it was.
+TEST_F(persistence_store, AWriteWaitsOnlyBrieflyForAHungCopy) {
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
+  {
+    LockHolder brief(path_, std::chrono::milliseconds(100));
+    EXPECT_TRUE(store_.StoreNumber("common", "tongue", 1));
+  }
   EXPECT_EQ(store_.LoadNumber("common", "tongue", -1), 1);
 
-  // Held far longer than the wait: the write gives up before the holder lets go.
-  const std::string held = ReadFileText(path_);
-  auto hung = holdLock(4 * SettingsStore::kLockWait);
-  EXPECT_FALSE(store_.StoreFlag("common", "sound", true));
-  EXPECT_EQ(store_.lastError(), kWriteError);
-  finish(hung);
-  EXPECT_EQ(ReadFileText(path_), held);
-  EXPECT_NE(held, before);
+  const std::string before = ReadFileText(path_);
+  {
+    LockHolder hung(path_, 4 * SettingsStore::kLockWait);
+    EXPECT_FALSE(store_.StoreFlag("common", "sound", true));
+    EXPECT_EQ(store_.lastError(), kWriteError);
+  }
+  EXPECT_EQ(ReadFileText(path_), before);
+}
+
+// Copies that keep finishing writes only take turns: a write waits for them
+// beyond the wait for a hung one.
+TEST_F(persistence_store, AWriteWaitsForBusyCopies) {
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
+  {
+    LockHolder busy(path_, SettingsStore::kLockWait + std::chrono::milliseconds(500), true);
+    EXPECT_TRUE(store_.StoreFlag("common", "sound", true));
+  }
+  EXPECT_TRUE(store_.LoadFlag("common", "sound", false));
 }
 
 // Writers killed mid-write leave temporary files; the next write removes
