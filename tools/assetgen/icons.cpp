@@ -276,15 +276,6 @@ QImage SkyBackdrop(int w, int h, const QColor& top, const QColor& bottom) {
   return img;
 }
 
-void DarkFrame(QImage& img, int width) {
-  QPainter p(&img);
-  for (int i = 0; i < width; ++i) {
-    const int v = 14 + 22 * i;
-    p.setPen(QColor(v, v - 2 * (i > 0), v - 4 * (i > 0)));
-    p.drawRect(i, i, img.width() - 1 - 2 * i, img.height() - 1 - 2 * i);
-  }
-}
-
 }  // namespace
 
 // The icon for small sizes: the same picture with fewer, pixel-sized details, so the parcels
@@ -347,148 +338,193 @@ QImage MakeProgramIcon(int size) {
   });
 }
 
+namespace {
+
+// The file name of a chrome picture at a device scale, as Qt looks for it: name.png, name@2x.png.
+std::string ScaledName(const std::string& dir, const char* name, int scale) {
+  return dir + "/" + name + (scale == 1 ? std::string() : "@" + std::to_string(scale) + "x") +
+         ".png";
+}
+
+// A transparent picture of w x h points drawn at `scale` device pixels per point.
+QImage Chrome(int w, int h, int scale, const std::function<void(QPainter&)>& draw) {
+  return Supersample(w * scale, h * scale, kClear, [&](QPainter& p) {
+    p.scale(scale, scale);
+    draw(p);
+  });
+}
+
+// DarkFrame at a device scale: every ring of the frame is `scale` pixels wide.
+void ScaledDarkFrame(QImage& img, int width, int scale) {
+  QPainter p(&img);
+  for (int i = 0; i < width; ++i) {
+    const int v = 14 + 22 * i;
+    for (int k = 0; k < scale; ++k) {
+      const int r = i * scale + k;
+      p.setPen(QColor(v, v - 2 * (i > 0), v - 4 * (i > 0)));
+      p.drawRect(r, r, img.width() - 1 - 2 * r, img.height() - 1 - 2 * r);
+    }
+  }
+}
+
+// Splash: the wall, the title and a heap of parcels. The wall is the board's own pixel art, so it
+// is enlarged pixel for pixel as the board is; everything on it is drawn at the device scale.
+QImage Splash(int scale) {
+  const QImage brick = MakeBrick(200, 150, 7, 3);
+  QImage img = brick.scaled(200 * scale, 150 * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                   .convertToFormat(QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  QLinearGradient shade(0, 0, 0, 150);
+  shade.setColorAt(0, QColor(0, 0, 0, 120));
+  shade.setColorAt(0.5, QColor(0, 0, 0, 20));
+  shade.setColorAt(1, QColor(0, 0, 0, 90));
+  p.fillRect(QRectF(0, 0, 200, 150), shade);
+  const QPainterPath probe = TextPath(kSerif, 46, true, true, QStringLiteral("Morvane"));
+  DrawTitle(p, QPointF(100 - probe.boundingRect().center().x(), 50), 46);
+  QPainterPath v = TextPath(kSans, 11, true, false, QStringLiteral("V2.3"));
+  v.translate(166 - v.boundingRect().width(), 66);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 160));
+  p.drawPath(v.translated(1, 1));
+  p.setBrush(QColor(255, 236, 190));
+  p.drawPath(v);
+  DrawGiftHeap(p, QRectF(22, 72, 156, 72), 0x5B1A5Bull, 0);
+  p.end();
+  ScaledDarkFrame(img, 2, scale);
+  return img;
+}
+
+// About: the maker's creature with a parcel.
+QImage About(int scale) {
+  QImage img = SkyBackdrop(100 * scale, 75 * scale, QColor(120, 180, 240), QColor(255, 226, 160));
+  const QImage layer = Chrome(100, 75, scale, [](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 170, 80));
+    p.drawEllipse(QRectF(-20, 58, 140, 40));
+    ParcelBlock(p, QRectF(54, 44, 38, 16), pal::kBlue, pal::kYellow);
+    ParcelBlock(p, QRectF(58, 28, 30, 16), pal::kRed, pal::kWhite);
+    DrawEmblemCreature(p, QRectF(10, 14, 40, 43), true);
+  });
+  QPainter p(&img);
+  p.drawImage(0, 0, layer);
+  p.end();
+  return img;
+}
+
+// High scores: the podium with a cup and confetti.
+QImage HighScores(int scale) {
+  QImage img = SkyBackdrop(100 * scale, 75 * scale, QColor(24, 30, 80), QColor(70, 40, 110));
+  const QImage layer = Chrome(100, 75, scale, [](QPainter& p) {
+    Rng rng(0xC0FFEEull);
+    const QColor confetti[5] = {pal::kRed, pal::kYellow, pal::kGreen, pal::kCyan, pal::kPink};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+      p.setBrush(confetti[i % 5]);
+      p.save();
+      p.translate(rng.Real(2, 98), rng.Real(2, 50));
+      p.rotate(rng.Real(0, 180));
+      p.drawRect(QRectF(-1.2, -0.6, 2.4, 1.2));
+      p.restore();
+    }
+    p.translate(14, 18);
+    p.scale(4.0, 3.2);
+    Podium(p);
+  });
+  QPainter p(&img);
+  p.drawImage(0, 0, layer);
+  // The cup on the winner's step.
+  const QImage cup = Chrome(100, 75, scale, [](QPainter& q) {
+    QLinearGradient g(38, 0, 62, 0);
+    g.setColorAt(0, QColor(255, 240, 150));
+    g.setColorAt(0.5, pal::kGold);
+    g.setColorAt(1, QColor(150, 96, 20));
+    q.setPen(QPen(QColor(110, 70, 10), 0.6));
+    q.setBrush(g);
+    QPainterPath bowl;
+    bowl.moveTo(41, 6);
+    bowl.lineTo(59, 6);
+    bowl.cubicTo(59, 17, 54, 21, 50, 21);
+    bowl.cubicTo(46, 21, 41, 17, 41, 6);
+    q.drawPath(bowl);
+    q.setBrush(Qt::NoBrush);
+    q.setPen(QPen(pal::kGold, 1.6));
+    q.drawArc(QRectF(36, 8, 7, 8), 90 * 16, 180 * 16);
+    q.drawArc(QRectF(57, 8, 7, 8), -90 * 16, 180 * 16);
+    q.setPen(QPen(QColor(110, 70, 10), 0.6));
+    q.setBrush(g);
+    q.drawRect(QRectF(48.5, 21, 3, 4));
+    q.drawRect(QRectF(44, 25, 12, 3));
+  });
+  p.drawImage(0, 0, cup);
+  p.end();
+  return img;
+}
+
+}  // namespace
+
 void WriteSmallPictures(const std::string& dir) {
   EnsureDir(dir + "/toolbar");
   EnsureDir(dir + "/icons");
   EnsureDir(dir + "/pictures");
   EnsureDir(dir + "/buttons");
-  auto tool = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
-    SavePng(Supersample(w, h, kClear, draw), dir + "/toolbar/" + name + ".png", false);
-  };
-  tool("start", 18, 18, [](QPainter& p) { BombPicture(p, 18); });
-  tool("pause", 18, 18, Cup);
-  tool("sound", 32, 16, [](QPainter& p) {
-    Speaker(p, true);
-    p.translate(16, 0);
-    Speaker(p, false);
-  });
-  tool("highscore", 18, 18, Podium);
-  tool("exit", 18, 18, Door);
-  tool("tongue", 15, 15, [](QPainter& p) { Lips(p, 15); });
-  tool("rules", 18, 18, [](QPainter& p) {
-    Ball(p, QPointF(8.8, 8.8), 8.0, pal::kRed);
-    Glyph(p, QStringLiteral("\u00a7"), kDejaVu, 12.5, false, QPointF(8.8, 9.0), pal::kWhite);
-  });
-  tool("info", 18, 18, [](QPainter& p) {
-    Ball(p, QPointF(8.8, 8.8), 8.0, pal::kBlue);
-    Glyph(p, QStringLiteral("i"), kSerif, 14.0, false, QPointF(8.8, 9.0), pal::kWhite);
-  });
-  tool("pelmora", 26, 20,
-       [](QPainter& p) { DrawEmblemCreature(p, QRectF(4.5, 0.5, 17.5, 19), true); });
+  // The window's pictures at 1x, 2x and 3x: each drawn afresh at its scale, never enlarged.
+  for (int scale = 1; scale <= 3; ++scale) {
+    auto tool = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
+      SavePng(Chrome(w, h, scale, draw), ScaledName(dir + "/toolbar", name, scale), false);
+    };
+    tool("start", 18, 18, [](QPainter& p) { BombPicture(p, 18); });
+    tool("pause", 18, 18, Cup);
+    tool("sound", 32, 16, [](QPainter& p) {
+      Speaker(p, true);
+      p.translate(16, 0);
+      Speaker(p, false);
+    });
+    tool("highscore", 18, 18, Podium);
+    tool("exit", 18, 18, Door);
+    tool("tongue", 15, 15, [](QPainter& p) { Lips(p, 15); });
+    tool("rules", 18, 18, [](QPainter& p) {
+      Ball(p, QPointF(8.8, 8.8), 8.0, pal::kRed);
+      Glyph(p, QStringLiteral("\u00a7"), kDejaVu, 12.5, false, QPointF(8.8, 9.0), pal::kWhite);
+    });
+    tool("info", 18, 18, [](QPainter& p) {
+      Ball(p, QPointF(8.8, 8.8), 8.0, pal::kBlue);
+      Glyph(p, QStringLiteral("i"), kSerif, 14.0, false, QPointF(8.8, 9.0), pal::kWhite);
+    });
+    tool("pelmora", 26, 20,
+         [](QPainter& p) { DrawEmblemCreature(p, QRectF(4.5, 0.5, 17.5, 19), true); });
+
+    SavePng(Splash(scale), ScaledName(dir + "/pictures", "splash", scale), true);
+    SavePng(About(scale), ScaledName(dir + "/pictures", "about", scale), true);
+    SavePng(HighScores(scale), ScaledName(dir + "/pictures", "highscore", scale), true);
+
+    auto button = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
+      SavePng(Chrome(w, h, scale, draw), ScaledName(dir + "/buttons", name, scale), false);
+    };
+    button("english", 24, 18,
+           [](QPainter& p) { SpeechBubble(p, QStringLiteral("EN"), pal::kBlue); });
+    button("german", 24, 18,
+           [](QPainter& p) { SpeechBubble(p, QStringLiteral("DE"), QColor(214, 120, 20)); });
+    button("ok", 16, 16, [](QPainter& p) { Tick(p, QRectF(1, 1, 14, 14), pal::kGreen); });
+    button("cancel", 16, 16, [](QPainter& p) { Cross(p, QRectF(1, 1, 14, 14), pal::kRed); });
+    button("yes", 16, 16, [](QPainter& p) {
+      Ball(p, QPointF(7.8, 7.8), 7.0, pal::kGreen);
+      Tick(p, QRectF(3.5, 3.5, 9, 9), pal::kWhite);
+    });
+    button("no", 16, 16, [](QPainter& p) {
+      Ball(p, QPointF(7.8, 7.8), 7.0, pal::kRed);
+      Cross(p, QRectF(3.0, 3.0, 9.6, 9.6), pal::kWhite);
+    });
+    button("tongue", 16, 16, [](QPainter& p) {
+      p.translate(0, 1);
+      Lips(p, 16);
+    });
+  }
 
   for (int s : {16, 22, 24, 32, 48, 64, 128, 256}) {
     SavePng(MakeProgramIcon(s), dir + "/icons/morvane-" + std::to_string(s) + ".png", false);
   }
-
-  // Splash: the wall, the title and a heap of parcels.
-  {
-    QImage img = MakeBrick(200, 150, 7, 3);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient shade(0, 0, 0, 150);
-    shade.setColorAt(0, QColor(0, 0, 0, 120));
-    shade.setColorAt(0.5, QColor(0, 0, 0, 20));
-    shade.setColorAt(1, QColor(0, 0, 0, 90));
-    p.fillRect(img.rect(), shade);
-    const QPainterPath probe = TextPath(kSerif, 46, true, true, QStringLiteral("Morvane"));
-    DrawTitle(p, QPointF(100 - probe.boundingRect().center().x(), 50), 46);
-    QPainterPath v = TextPath(kSans, 11, true, false, QStringLiteral("V2.3"));
-    v.translate(166 - v.boundingRect().width(), 66);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 160));
-    p.drawPath(v.translated(1, 1));
-    p.setBrush(QColor(255, 236, 190));
-    p.drawPath(v);
-    DrawGiftHeap(p, QRectF(22, 72, 156, 72), 0x5B1A5Bull, 0);
-    p.end();
-    DarkFrame(img, 2);
-    SavePng(img, dir + "/pictures/splash.png", true);
-  }
-  // About: the maker's creature with a parcel.
-  {
-    QImage img = SkyBackdrop(100, 75, QColor(120, 180, 240), QColor(255, 226, 160));
-    QImage layer = Supersample(100, 75, kClear, [](QPainter& p) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(120, 170, 80));
-      p.drawEllipse(QRectF(-20, 58, 140, 40));
-      ParcelBlock(p, QRectF(54, 44, 38, 16), pal::kBlue, pal::kYellow);
-      ParcelBlock(p, QRectF(58, 28, 30, 16), pal::kRed, pal::kWhite);
-      DrawEmblemCreature(p, QRectF(10, 14, 40, 43), true);
-    });
-    QPainter p(&img);
-    p.drawImage(0, 0, layer);
-    p.end();
-    SavePng(img, dir + "/pictures/about.png", true);
-  }
-  // High scores: the podium with a cup and confetti.
-  {
-    QImage img = SkyBackdrop(100, 75, QColor(24, 30, 80), QColor(70, 40, 110));
-    QImage layer = Supersample(100, 75, kClear, [](QPainter& p) {
-      Rng rng(0xC0FFEEull);
-      const QColor confetti[5] = {pal::kRed, pal::kYellow, pal::kGreen, pal::kCyan, pal::kPink};
-      p.setPen(Qt::NoPen);
-      for (int i = 0; i < 40; ++i) {
-        p.setBrush(confetti[i % 5]);
-        p.save();
-        p.translate(rng.Real(2, 98), rng.Real(2, 50));
-        p.rotate(rng.Real(0, 180));
-        p.drawRect(QRectF(-1.2, -0.6, 2.4, 1.2));
-        p.restore();
-      }
-      p.translate(14, 18);
-      p.scale(4.0, 3.2);
-      Podium(p);
-    });
-    QPainter p(&img);
-    p.drawImage(0, 0, layer);
-    // The cup on the winner's step.
-    QImage cup = Supersample(100, 75, kClear, [](QPainter& q) {
-      QLinearGradient g(38, 0, 62, 0);
-      g.setColorAt(0, QColor(255, 240, 150));
-      g.setColorAt(0.5, pal::kGold);
-      g.setColorAt(1, QColor(150, 96, 20));
-      q.setPen(QPen(QColor(110, 70, 10), 0.6));
-      q.setBrush(g);
-      QPainterPath bowl;
-      bowl.moveTo(41, 6);
-      bowl.lineTo(59, 6);
-      bowl.cubicTo(59, 17, 54, 21, 50, 21);
-      bowl.cubicTo(46, 21, 41, 17, 41, 6);
-      q.drawPath(bowl);
-      q.setBrush(Qt::NoBrush);
-      q.setPen(QPen(pal::kGold, 1.6));
-      q.drawArc(QRectF(36, 8, 7, 8), 90 * 16, 180 * 16);
-      q.drawArc(QRectF(57, 8, 7, 8), -90 * 16, 180 * 16);
-      q.setPen(QPen(QColor(110, 70, 10), 0.6));
-      q.setBrush(g);
-      q.drawRect(QRectF(48.5, 21, 3, 4));
-      q.drawRect(QRectF(44, 25, 12, 3));
-    });
-    p.drawImage(0, 0, cup);
-    p.end();
-    SavePng(img, dir + "/pictures/highscore.png", true);
-  }
-
-  auto button = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
-    SavePng(Supersample(w, h, kClear, draw), dir + "/buttons/" + name + ".png", false);
-  };
-  button("english", 24, 18, [](QPainter& p) { SpeechBubble(p, QStringLiteral("EN"), pal::kBlue); });
-  button("german", 24, 18,
-         [](QPainter& p) { SpeechBubble(p, QStringLiteral("DE"), QColor(214, 120, 20)); });
-  button("ok", 16, 16, [](QPainter& p) { Tick(p, QRectF(1, 1, 14, 14), pal::kGreen); });
-  button("cancel", 16, 16, [](QPainter& p) { Cross(p, QRectF(1, 1, 14, 14), pal::kRed); });
-  button("yes", 16, 16, [](QPainter& p) {
-    Ball(p, QPointF(7.8, 7.8), 7.0, pal::kGreen);
-    Tick(p, QRectF(3.5, 3.5, 9, 9), pal::kWhite);
-  });
-  button("no", 16, 16, [](QPainter& p) {
-    Ball(p, QPointF(7.8, 7.8), 7.0, pal::kRed);
-    Cross(p, QRectF(3.0, 3.0, 9.6, 9.6), pal::kWhite);
-  });
-  button("tongue", 16, 16, [](QPainter& p) {
-    p.translate(0, 1);
-    Lips(p, 16);
-  });
 }
 
 }  // namespace morvane::assetgen
