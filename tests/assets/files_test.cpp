@@ -149,6 +149,42 @@ TEST(Files, ChromeComesAtTwoAndThreeTimesTheSize) {
   }
 }
 
+// The small icons are pixel art: their red and white stripes never blend to pink, as a
+// resampled big icon's do.
+TEST(Files, SmallIconsKeepRedAndWhiteApart) {
+  for (int size : {16, 22, 24, 32}) {
+    SCOPED_TRACE(size);
+    const QImage icon = test::LoadAsset("icons/morvane-" + std::to_string(size) + ".png")
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.width(), size);
+    int red = 0, white = 0, pink = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const QRgb c = icon.pixel(x, y);
+        if (qAlpha(c) < 255) continue;
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        red += (r > 180 && g < 100 && b < 100) ? 1 : 0;
+        white += (r > 230 && g > 230 && b > 220) ? 1 : 0;
+        pink += (r > 200 && g >= 110 && g <= 215 && std::abs(g - b) < 40) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(red, size * size / 20);
+    EXPECT_GT(white, size * size / 40);
+    EXPECT_LE(pink, size * size / 100) << pink << " pink pixels";
+  }
+}
+
+// The scalable icon for the desktop, beside the pixel sizes.
+TEST(Files, ScalableIconIsASquareSvg) {
+  QFile f(QString::fromStdString(test::AssetPath("icons/morvane.svg")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString svg = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(svg.startsWith(QStringLiteral("<?xml")));
+  EXPECT_TRUE(svg.contains(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"")));
+  EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 256 256\"")));
+  EXPECT_TRUE(svg.trimmed().endsWith(QStringLiteral("</svg>")));
+}
+
 TEST(Files, SoundButtonHasANormalAndAGreyedHalf) {
   const QImage img = test::LoadAsset("toolbar/sound.png").convertToFormat(QImage::Format_ARGB32);
   double normalChroma = 0, greyChroma = 0;

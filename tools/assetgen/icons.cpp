@@ -1,5 +1,9 @@
 // Toolbar pictures, the program icon, splash, about and high-score pictures, button glyphs.
+#include <QtCore/QFile>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "tools/assetgen/assetgen.h"
 
@@ -278,63 +282,215 @@ QImage SkyBackdrop(int w, int h, const QColor& top, const QColor& bottom) {
 
 }  // namespace
 
-// The icon for small sizes: the same picture with fewer, pixel-sized details, so the parcels
-// stay red and white instead of blurring to pink.
-QImage SmallProgramIcon(int size) {
-  return Supersample(size, size, kClear, [size](QPainter& p) {
-    p.scale(size / 16.0, size / 16.0);
-    QLinearGradient g(0, 0, 0, 16);
-    g.setColorAt(0, QColor(255, 222, 110));
-    g.setColorAt(1, QColor(222, 120, 28));
+namespace {
+
+// The icon's colours, shared by the pixel versions, the render and the scalable file.
+const QColor kIconGoldTop(255, 222, 110), kIconGoldBottom(222, 120, 28), kIconRim(130, 64, 12);
+const QColor kIconShaft(14, 12, 16), kIconLight(236, 236, 240), kIconDark(70, 70, 76);
+const QColor kIconSpark(255, 255, 230);
+
+// The small icons are placed by hand, pixel by pixel, for each size: every edge lies on a
+// whole pixel, the parcels' stripes are one- and two-pixel steps, and only the tile's round
+// corners are smoothed. A resampled big icon would blur the stripes to pink.
+struct PixelLayout {
+  int size;
+  double radius;  // of the tile's corners
+  QRect shaft;
+  int parcelX, parcelW, parcelH;
+  int parcelY[3];  // top rows, bottom parcel first
+  bool striped;    // bevelled frame and striped wrapping; else red with a white ribbon
+  QPoint spark;    // centre of the sparkle
+  int sparkArm;    // 0: no sparkle
+};
+
+const PixelLayout kPixelLayouts[] = {
+    {16, 3.5, QRect(3, 2, 10, 13), 4, 8, 3, {11, 7, 3}, false, QPoint(), 0},
+    {22, 4.5, QRect(4, 2, 14, 18), 5, 12, 5, {15, 9, 3}, true, QPoint(18, 3), 1},
+    {24, 5.0, QRect(5, 2, 14, 20), 6, 12, 5, {16, 10, 4}, true, QPoint(19, 3), 1},
+    {32, 6.5, QRect(7, 3, 18, 26), 8, 16, 7, {21, 13, 5}, true, QPoint(25, 5), 2},
+};
+
+QImage PixelProgramIcon(const PixelLayout& l) {
+  const int n = l.size;
+  QImage img = Supersample(n, n, kClear, [&](QPainter& p) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(130, 64, 12));
-    p.drawRoundedRect(QRectF(0, 0, 16, 16), 3.5, 3.5);
+    p.setBrush(kIconRim);
+    p.drawRoundedRect(QRectF(0, 0, n, n), l.radius, l.radius);
+    QLinearGradient g(0, 1, 0, n - 1);
+    g.setColorAt(0, kIconGoldTop);
+    g.setColorAt(1, kIconGoldBottom);
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, 14, 14), 2.6, 2.6);
-    p.setBrush(QColor(14, 12, 16));
-    p.drawRect(QRectF(3, 2, 10, 13));
-    for (int i = 0; i < 3; ++i) {
-      const double y = 11 - 4 * i;
-      p.setBrush(pal::kRed);
-      p.drawRect(QRectF(4, y, 8, 3));
-      p.setBrush(QColor(255, 150, 140));
-      p.drawRect(QRectF(4, y, 8, 1));
-      p.setBrush(pal::kWhite);
-      p.drawRect(QRectF(7, y, 2, 3));
-    }
+    p.drawRoundedRect(QRectF(1, 1, n - 2, n - 2), l.radius - 1, l.radius - 1);
   });
+  img = img.convertToFormat(QImage::Format_ARGB32);
+  auto put = [&img](int x, int y, const QColor& c) { img.setPixel(x, y, Opaque(c)); };
+  for (int y = l.shaft.top(); y <= l.shaft.bottom(); ++y)
+    for (int x = l.shaft.left(); x <= l.shaft.right(); ++x) put(x, y, kIconShaft);
+  const QColor highlight(236, 80, 80);
+  for (int top : l.parcelY) {
+    const int x0 = l.parcelX, x1 = l.parcelX + l.parcelW - 1, y1 = top + l.parcelH - 1;
+    for (int y = top; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        if (!l.striped) {
+          const bool ribbon = std::abs(2 * x - (x0 + x1)) <= 1;
+          put(x, y, ribbon ? pal::kWhite : y == top ? highlight : pal::kRed);
+        } else if (y == y1 || (x == x1 && y > top)) {
+          put(x, y, kIconDark);
+        } else if (l.parcelH > 5 && (y == top || x == x0)) {
+          // The light half of the bevel only where the wrapping keeps five rows besides it.
+          put(x, y, kIconLight);
+        } else {
+          // Diagonal bands two pixels wide, rising to the right as on the big icon.
+          put(x, y, ((x - x0) + (y - top)) % 4 < 2 ? pal::kWhite : pal::kRed);
+        }
+      }
+    }
+  }
+  if (l.sparkArm > 0) {
+    put(l.spark.x(), l.spark.y(), kIconSpark);
+    for (int d = 1; d <= l.sparkArm; ++d) {
+      const QColor arm = d == l.sparkArm ? QColor(255, 244, 170) : kIconSpark;
+      put(l.spark.x() - d, l.spark.y(), arm);
+      put(l.spark.x() + d, l.spark.y(), arm);
+      put(l.spark.x(), l.spark.y() - d, arm);
+      put(l.spark.x(), l.spark.y() + d, arm);
+    }
+  }
+  return img;
 }
 
+// The big icon's shapes, in units of a 256 square; the render and the scalable file both use
+// them.
+const QRectF kTile(12, 12, 232, 232);
+constexpr double kTileRadius = 44, kTileRim = 6;
+const QPointF kTileShadow(5, 7);
+const QRectF kShaft(58, 36, 140, 190);
+constexpr double kShaftRadius = 14;
+QRectF BigParcel(int i) {
+  return QRectF(66, 172 - 52 * i, 124, 46);
+}
+const QPointF kSparkCentre(204, 50);
+QPolygonF SparkStar() {
+  QPolygonF star;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4, r = (i % 2) ? 9 : 30;
+    star << kSparkCentre + QPointF(std::cos(a) * r, std::sin(a) * r);
+  }
+  return star;
+}
+
+// Two decimals at most, without trailing zeros.
+std::string Num(double v) {
+  std::string t = QString::number(v, 'f', 2).toStdString();
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+std::string Hex(const QColor& c) {
+  return c.name(QColor::HexRgb).toStdString();
+}
+
+std::string Points(const QPolygonF& poly) {
+  std::string out;
+  for (const QPointF& pt : poly) out += (out.empty() ? "" : " ") + Num(pt.x()) + "," + Num(pt.y());
+  return out;
+}
+
+// The big icon as a scalable picture, for desktops that draw icons at any size.
+std::string ProgramIconSvg() {
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+      "viewBox=\"0 0 256 256\">\n"
+      "  <title>Morvane</title>\n"
+      "  <defs>\n"
+      "    <linearGradient id=\"gold\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" +
+      Num(kTile.top()) + "\" x2=\"0\" y2=\"" + Num(kTile.bottom()) +
+      "\">\n"
+      "      <stop offset=\"0\" stop-color=\"" + Hex(kIconGoldTop) +
+      "\"/>\n"
+      "      <stop offset=\"1\" stop-color=\"" + Hex(kIconGoldBottom) +
+      "\"/>\n"
+      "    </linearGradient>\n"
+      "    <linearGradient id=\"gloss\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
+      "      <stop offset=\"0\" stop-color=\"#ffffff\" stop-opacity=\"" + Num(60 / 255.0) +
+      "\"/>\n"
+      "      <stop offset=\"1\" stop-color=\"#000000\" stop-opacity=\"" + Num(60 / 255.0) +
+      "\"/>\n"
+      "    </linearGradient>\n";
+  for (int i = 0; i < 3; ++i) {
+    const QRectF r = BigParcel(i);
+    const double e = r.height() * 0.16;
+    const QRectF in = r.adjusted(e, e, -e, -e);
+    svg += "    <clipPath id=\"wrap" + std::to_string(i) + "\"><rect x=\"" + Num(in.x()) +
+           "\" y=\"" + Num(in.y()) + "\" width=\"" + Num(in.width()) + "\" height=\"" +
+           Num(in.height()) + "\"/></clipPath>\n";
+  }
+  svg += "  </defs>\n";
+  auto roundRect = [](const QRectF& r, double radius, const std::string& attributes) {
+    return "  <rect x=\"" + Num(r.x()) + "\" y=\"" + Num(r.y()) + "\" width=\"" + Num(r.width()) +
+           "\" height=\"" + Num(r.height()) + "\" " +
+           (radius > 0 ? "rx=\"" + Num(radius) + "\" " : std::string()) + attributes + "/>\n";
+  };
+  svg += roundRect(kTile.translated(kTileShadow), kTileRadius,
+                   "fill=\"#000000\" fill-opacity=\"" + Num(70 / 255.0) + "\"");
+  svg += roundRect(kTile, kTileRadius,
+                   "fill=\"url(#gold)\" stroke=\"" + Hex(kIconRim) + "\" stroke-width=\"" +
+                       Num(kTileRim) + "\"");
+  svg += roundRect(kShaft, kShaftRadius, "fill=\"" + Hex(kIconShaft) + "\"");
+  for (int i = 0; i < 3; ++i) {
+    const QRectF r = BigParcel(i);
+    const double e = r.height() * 0.16;
+    const QRectF in = r.adjusted(e, e, -e, -e);
+    svg += roundRect(r, 0, "fill=\"" + Hex(kIconLight) + "\"");
+    QPolygonF br;
+    br << r.topRight() << r.bottomRight() << r.bottomLeft() << r.bottomLeft() + QPointF(e, -e)
+       << r.topRight() + QPointF(-e, e);
+    svg += "  <polygon points=\"" + Points(br) + "\" fill=\"" + Hex(kIconDark) + "\"/>\n";
+    svg += "  <g clip-path=\"url(#wrap" + std::to_string(i) + ")\">\n";
+    svg += "  " + roundRect(in, 0, "fill=\"" + Hex(pal::kRed) + "\"");
+    const double s = in.height() * 0.42;
+    for (double x = in.left() - in.height(); x < in.right(); x += 2 * s) {
+      QPolygonF band;
+      band << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
+           << QPointF(x + in.height() + s, in.top()) << QPointF(x + s, in.bottom());
+      svg += "    <polygon points=\"" + Points(band) + "\" fill=\"" + Hex(pal::kWhite) + "\"/>\n";
+    }
+    svg += "  " + roundRect(in, 0, "fill=\"url(#gloss)\"");
+    svg += "  </g>\n";
+  }
+  svg += "  <polygon points=\"" + Points(SparkStar()) + "\" fill=\"" + Hex(kIconSpark) + "\"/>\n";
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace
+
 QImage MakeProgramIcon(int size) {
-  if (size < 32) return SmallProgramIcon(size);
+  for (const PixelLayout& l : kPixelLayouts)
+    if (l.size == size) return PixelProgramIcon(l);
   return Supersample(size, size, kClear, [size](QPainter& p) {
     p.scale(size / 256.0, size / 256.0);
     // A golden tile with a black shaft holding three equal parcels: the game in one look.
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(12, 12, 232, 232), 44, 44);
+    tile.addRoundedRect(kTile, kTileRadius, kTileRadius);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
-    p.drawPath(tile.translated(5, 7));
-    QLinearGradient g(0, 12, 0, 244);
-    g.setColorAt(0, QColor(255, 222, 110));
-    g.setColorAt(1, QColor(222, 120, 28));
+    p.drawPath(tile.translated(kTileShadow));
+    QLinearGradient g(0, kTile.top(), 0, kTile.bottom());
+    g.setColorAt(0, kIconGoldTop);
+    g.setColorAt(1, kIconGoldBottom);
     p.setBrush(g);
-    p.setPen(QPen(QColor(130, 64, 12), 6));
+    p.setPen(QPen(kIconRim, kTileRim));
     p.drawPath(tile);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(14, 12, 16));
-    p.drawRoundedRect(QRectF(58, 36, 140, 190), 14, 14);
-    for (int i = 0; i < 3; ++i) {
-      ParcelBlock(p, QRectF(66, 172 - 52 * i, 124, 46), pal::kRed, pal::kWhite);
-    }
+    p.setBrush(kIconShaft);
+    p.drawRoundedRect(kShaft, kShaftRadius, kShaftRadius);
+    for (int i = 0; i < 3; ++i) ParcelBlock(p, BigParcel(i), pal::kRed, pal::kWhite);
     // A sparkle: the triple is about to clear.
-    p.setBrush(QColor(255, 255, 230));
-    QPolygonF star;
-    for (int i = 0; i < 8; ++i) {
-      const double a = i * kPi / 4, r = (i % 2) ? 9 : 30;
-      star << QPointF(204 + std::cos(a) * r, 50 + std::sin(a) * r);
-    }
-    p.drawPolygon(star);
+    p.setBrush(kIconSpark);
+    p.drawPolygon(SparkStar());
   });
 }
 
@@ -524,6 +680,13 @@ void WriteSmallPictures(const std::string& dir) {
 
   for (int s : {16, 22, 24, 32, 48, 64, 128, 256}) {
     SavePng(MakeProgramIcon(s), dir + "/icons/morvane-" + std::to_string(s) + ".png", false);
+  }
+  const std::string svg = ProgramIconSvg(), svgPath = dir + "/icons/morvane.svg";
+  QFile file(QString::fromStdString(svgPath));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(svg.data(), static_cast<qint64>(svg.size())) != static_cast<qint64>(svg.size())) {
+    std::fprintf(stderr, "assetgen: cannot write %s\n", svgPath.c_str());
+    std::exit(1);
   }
 }
 
