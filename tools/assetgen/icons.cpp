@@ -241,7 +241,8 @@ void SpeechBubble(QPainter& p, const QString& code, const QColor& colour) {
 }
 
 // A parcel as the game shows it, for the bigger pictures: bevelled frame, striped wrapping.
-void ParcelBlock(QPainter& p, const QRectF& r, const QColor& a, const QColor& b) {
+void ParcelBlock(QPainter& p, const QRectF& r, const QColor& a, const QColor& b,
+                 double band = 0.42) {
   const double e = r.height() * 0.16;
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(236, 236, 240));
@@ -256,12 +257,12 @@ void ParcelBlock(QPainter& p, const QRectF& r, const QColor& a, const QColor& b)
   p.setClipRect(in);
   p.fillRect(in, a);
   p.setBrush(b);
-  const double s = in.height() * 0.42;
+  const double s = in.height() * band;
   for (double x = in.left() - in.height(); x < in.right(); x += 2 * s) {
-    QPolygonF band;
-    band << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
-         << QPointF(x + in.height() + s, in.top()) << QPointF(x + s, in.bottom());
-    p.drawPolygon(band);
+    QPolygonF stripe;
+    stripe << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
+           << QPointF(x + in.height() + s, in.top()) << QPointF(x + s, in.bottom());
+    p.drawPolygon(stripe);
   }
   QLinearGradient gloss(0, in.top(), 0, in.bottom());
   gloss.setColorAt(0, QColor(255, 255, 255, 60));
@@ -369,6 +370,8 @@ constexpr double kShaftRadius = 14;
 QRectF BigParcel(int i) {
   return QRectF(66, 172 - 52 * i, 124, 46);
 }
+// Stripes wide enough to stay red and white at 48 pixels.
+constexpr double kBigBand = 0.6;
 const QPointF kSparkCentre(204, 50);
 QPolygonF SparkStar() {
   QPolygonF star;
@@ -450,7 +453,7 @@ std::string ProgramIconSvg() {
     svg += "  <polygon points=\"" + Points(br) + "\" fill=\"" + Hex(kIconDark) + "\"/>\n";
     svg += "  <g clip-path=\"url(#wrap" + std::to_string(i) + ")\">\n";
     svg += "  " + roundRect(in, 0, "fill=\"" + Hex(pal::kRed) + "\"");
-    const double s = in.height() * 0.42;
+    const double s = in.height() * kBigBand;
     for (double x = in.left() - in.height(); x < in.right(); x += 2 * s) {
       QPolygonF band;
       band << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
@@ -487,7 +490,7 @@ QImage MakeProgramIcon(int size) {
     p.setPen(Qt::NoPen);
     p.setBrush(kIconShaft);
     p.drawRoundedRect(kShaft, kShaftRadius, kShaftRadius);
-    for (int i = 0; i < 3; ++i) ParcelBlock(p, BigParcel(i), pal::kRed, pal::kWhite);
+    for (int i = 0; i < 3; ++i) ParcelBlock(p, BigParcel(i), pal::kRed, pal::kWhite, kBigBand);
     // A sparkle: the triple is about to clear.
     p.setBrush(kIconSpark);
     p.drawPolygon(SparkStar());
