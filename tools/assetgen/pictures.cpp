@@ -487,7 +487,7 @@ std::vector<Theme> Themes() {
   };
   const QColor white = pal::kWhite;
   return {
-      t({0xC8242B, 0x2E8B3E, 0xF3EBD8, 0xD9A92E}, {kGoldRibbon, white, Hex(0xC8242B)}, kClassic, 0.5),
+      t({0xC8242B, 0x2E8B3E, 0xD9A92E, 0x1F6E3A, 0xE0463C}, {kGoldRibbon, white}, kClassic, 0.5),
       t({0x5B8FD9, 0xA9D6F5, 0xFAFCFF, 0x24407A}, {kSilver, white, Hex(0x24407A)}, kHatShop, 0.4),
       t({0xF48FB1, 0xFFFFFF, 0xC2185B, 0xFFD54F}, {white, Hex(0xC2185B), Hex(0x7FD8BE)}, kTowers, 0.6),
       t({0xC49A6C, 0xA87A4E, 0xD9B98B, 0xEEF2F7}, {kString, Hex(0xC62828)}, kPostOffice, 0.1),
@@ -499,12 +499,12 @@ std::vector<Theme> Themes() {
       t({0xE8E2D0, 0x7FA7D9, 0xC49A6C, 0xE53935}, {kString, Hex(0x1565C0)}, kPostOffice, 0.2),
       t({0xB39DDB, 0x7E57C2, 0xE1BEE7, 0xF8F4FF}, {kGoldRibbon, Hex(0x4527A0)}, kSacks, 0.5),
       t({0xFBC02D, 0xF57F17, 0xFFF59D, 0x1E88E5}, {Hex(0x1E88E5), white}, kClassic, 0.5),
-      t({0x1B5E20, 0x388E3C, 0x8D6E63, 0xC8E6C9}, {Hex(0xD32F2F), kGoldRibbon}, kTubes, 0.4),
+      t({0x2E7D32, 0x66BB6A, 0xA1887F, 0xE8F5E9}, {Hex(0xD32F2F), kGoldRibbon}, kTubes, 0.4),
       t({0x0277BD, 0x4FC3F7, 0x00897B, 0xE0F7FA}, {Hex(0xFF7F6B), white}, kTowers, 0.5),
       t({0x5D4037, 0x8D6E63, 0xD7CCC8, 0xC62828}, {kGoldRibbon, Hex(0xF48FB1)}, kMixed, 0.4),
       t({0xEC407A, 0xAB47BC, 0x29B6F6, 0xD4E157}, {Hex(0xFFEB3B), white}, kHatShop, 0.6),
       t({0x2A2A2E, 0x4A4A50, 0xF5F5F5, 0xC9A227}, {kGoldRibbon, Hex(0xC62828)}, kSacks, 0.4),
-      t({0xD9C3A0, 0xAD1457, 0xFCE4EC, 0x689F38}, {kString, white}, kPostOffice, 0.3),
+      t({0xD9C3A0, 0xAD1457, 0xFCE4EC, 0x689F38}, {kGoldRibbon, white}, kMixed, 0.4),
       t({0xAD1457, 0xF06292, 0xFCE4EC, 0x689F38}, {white, kGoldRibbon}, kClassic, 0.5),
       t({0x00796B, 0xFF8F00, 0x4DB6AC, 0xFFE0B2}, {Hex(0x1A237E), white}, kTowers, 0.5),
       t({0xECEFF1, 0xB0BEC5, 0x90A4AE, 0x1565C0}, {Hex(0xD32F2F), Hex(0x1565C0)}, kTubes, 0.4),
@@ -512,7 +512,7 @@ std::vector<Theme> Themes() {
       t({0xBF6F3A, 0x8C4A2F, 0xE8C39E, 0x2F4F4F}, {kString, Hex(0x26A69A)}, kMixed, 0.4),
       t({0x42A5F5, 0xFFCA28, 0xFFFFFF, 0xEF5350}, {white, Hex(0xEF5350)}, kTowers, 0.6),
       t({0x880E4F, 0xD81B60, 0x4A148C, 0xF8BBD0}, {kSilver, kGoldRibbon}, kSacks, 0.5),
-      t({0xE3F2FD, 0x1976D2, 0xFFCCBC, 0xC49A6C}, {Hex(0x0D47A1), Hex(0xFF7043)}, kPostOffice, 0.3),
+      t({0xE3F2FD, 0x1976D2, 0xFFCCBC, 0xFF7043}, {Hex(0x0D47A1), white}, kSacks, 0.4),
       t({0xF9A825, 0x6D4C41, 0xC0CA33, 0xE65100}, {Hex(0x2E7D32), kString}, kClassic, 0.4),
       t({0xFFCDD2, 0xFFF9C4, 0xC8E6C9, 0xBBDEFB, 0xE1BEE7}, {white, Hex(0xF06292)}, kHatShop, 0.5),
       t({0x00695C, 0xB71C1C, 0xF1F8E9, 0xFFD54F}, {kGoldRibbon, white}, kTowers, 0.4),
