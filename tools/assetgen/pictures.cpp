@@ -509,7 +509,7 @@ std::vector<Theme> Themes() {
       t({0x00796B, 0xFF8F00, 0x4DB6AC, 0xFFE0B2}, {Hex(0x1A237E), white}, kTowers, 0.5),
       t({0xECEFF1, 0xB0BEC5, 0x90A4AE, 0x1565C0}, {Hex(0xD32F2F), Hex(0x1565C0)}, kTubes, 0.4),
       t({0x7CB342, 0x6A1B9A, 0xDCEDC8, 0xF3E5F5}, {white, Hex(0xC0CA33)}, kHatShop, 0.5),
-      t({0xBF6F3A, 0x8C4A2F, 0xE8C39E, 0x2F4F4F}, {kString, Hex(0x26A69A)}, kMixed, 0.4),
+      t({0xBF6F3A, 0x8C4A2F, 0xE8C39E, 0x4F8A84}, {kString, Hex(0x26A69A)}, kMixed, 0.4),
       t({0x42A5F5, 0xFFCA28, 0xFFFFFF, 0xEF5350}, {white, Hex(0xEF5350)}, kTowers, 0.6),
       t({0x880E4F, 0xD81B60, 0x4A148C, 0xF8BBD0}, {kSilver, kGoldRibbon}, kSacks, 0.5),
       t({0xE3F2FD, 0x1976D2, 0xFFCCBC, 0xFF7043}, {Hex(0x0D47A1), white}, kSacks, 0.4),
@@ -1132,6 +1132,20 @@ Heap Pile(const std::function<bool(int, int)>& inShape, const Region& region, co
       double level = top[segA];
       if (segA > 0 && top[segA - 1] >= 0) level = std::max(level, surface[segA - 1]);
       if (segB < 120 && top[segB] >= 0) level = std::max(level, surface[segB]);
+      // A parcel further back shows in the gap, deep in the pile's shade.
+      const QRectF gap(segA, level, segW, lowest + 1.0 - level);
+      if (gap.height() >= 4 && gap.width() >= 3 && region.Fits(gap, 0)) {
+        Piece back;
+        back.kind = Kind::Box;
+        back.body = gap;
+        back.d = std::min(2.0, gap.width() * 0.2);
+        const int n = static_cast<int>(theme.papers.size());
+        back.paper = Shade(theme.papers[rng.Int(0, n - 1)], 0.5);
+        back.second = back.ink = Shade(back.paper, 0.8);
+        back.ribbon = Shade(theme.ribbons[rng.Int(0, static_cast<int>(theme.ribbons.size()) - 1)], 0.5);
+        back.seed = rng.Next();
+        heap.pieces.push_back(back);
+      }
       for (int c = segA; c < segB; ++c) {
         if (level < surface[c] - 0.1) {
           surface[c] = level;
@@ -1304,7 +1318,7 @@ QImage MakePictureSheet(const QImage& background) {
     for (const QColor& c : theme.papers) {
       if (c.lightness() < darkest.lightness()) darkest = c;
     }
-    const QColor shadow = Mix(QColor(20, 14, 18), darkest, 0.25);
+    const QColor shadow = Mix(QColor(30, 22, 26), darkest, 0.3);
 
     // Some seeds leave a tile of the shape too bare; the next one is tried then.
     bool done = false;
