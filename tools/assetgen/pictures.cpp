@@ -500,7 +500,7 @@ std::vector<Theme> Themes() {
       t({0xB39DDB, 0x7E57C2, 0xE1BEE7, 0xF8F4FF}, {kGoldRibbon, Hex(0x4527A0)}, kSacks, 0.5),
       t({0xFBC02D, 0xF57F17, 0xFFF59D, 0x1E88E5}, {Hex(0x1E88E5), white}, kClassic, 0.5),
       t({0x2E7D32, 0x66BB6A, 0xA1887F, 0xE8F5E9}, {Hex(0xD32F2F), kGoldRibbon}, kTubes, 0.4),
-      t({0x0277BD, 0x4FC3F7, 0x00897B, 0xE0F7FA}, {Hex(0xFF7F6B), white}, kTowers, 0.5),
+      t({0x0277BD, 0x4FC3F7, 0xFFB300, 0xE0F7FA}, {Hex(0xFF7F6B), white}, kTowers, 0.5),
       t({0x5D4037, 0x8D6E63, 0xD7CCC8, 0xC62828}, {kGoldRibbon, Hex(0xF48FB1)}, kMixed, 0.4),
       t({0xEC407A, 0xAB47BC, 0x29B6F6, 0xD4E157}, {Hex(0xFFEB3B), white}, kHatShop, 0.6),
       t({0x2A2A2E, 0x4A4A50, 0xF5F5F5, 0xC9A227}, {kGoldRibbon, Hex(0xC62828)}, kSacks, 0.4),
@@ -1022,13 +1022,16 @@ void DrawPiece(QPainter& p, const Piece& g) {
       const QRectF& b = g.body;
       double bottom = b.bottom(), width = b.width();
       double left = b.left();
-      const double share = b.height() / (g.count + 0.5 * (g.count - 1) * 0.0);
+      // Each box rests a little into the top of the one below, so the shares overlap.
+      const double overlap = std::clamp(width * 0.2, 1.8, 4.5) * 0.6;
+      const double share = (b.height() + (g.count - 1) * overlap) / g.count;
       for (int i = 0; i < g.count; ++i) {
         const double h = (i == g.count - 1) ? bottom - b.top() : share * rng.Real(0.9, 1.1);
         Piece box = g;
         box.paper = i % 2 ? g.second : g.paper;
-        box.ribbon = i % 2 ? g.ink : g.ribbon;
         box.ink = i % 2 ? g.paper : g.ink;
+        // The ribbon must stand out from the paper of every box in the stack.
+        if (std::abs(box.ribbon.lightness() - box.paper.lightness()) < 40) box.ribbon = box.ink;
         box.pattern = i % 2 ? 0 : g.pattern;
         box.tag = g.tag && i == 0;
         const double d = std::clamp(width * 0.2, 1.8, 4.5);
