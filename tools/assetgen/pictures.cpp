@@ -1,5 +1,5 @@
 // PictureSheet: thirty heaps of gift parcels, each inside its picture's tile shape, with the
-// heap's black silhouette as the covered state.
+// heap's solid black silhouette as the covered state; and the splash picture's block-built heap.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -626,7 +626,7 @@ void Tag(QPainter& p, QPointF from, QPointF at, double size, double angle) {
   p.restore();
 }
 
-// A postage stamp with its white perforated margin, top-left corner at `at`.
+// A postage stamp with its white margin and a postmark, top-left corner at `at`.
 void Stamp(QPainter& p, QPointF at, double w, double h, const QColor& ink) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255));
@@ -859,7 +859,7 @@ void DrawTube(QPainter& p, const Piece& g) {
   over.setColorAt(1, QColor(0, 0, 0, g.pattern ? 90 : 0));
   p.setBrush(over);
   p.drawRect(b);
-  // Ribbon rings near both ends, and one tied in the middle for long tubes.
+  // Ribbon rings near both ends.
   const double rw = std::clamp(b.height() * 0.2, 1.2, 2.4);
   p.setBrush(g.ribbon);
   for (double at : {0.18, 0.82}) {
