@@ -1,9 +1,8 @@
 // The thirty level pictures: each heap stays inside its tile shape, and its covered state is the
-// heap's black silhouette on the board's own brick.
+// heap's solid black silhouette on the board's own brick.
 #include <gtest/gtest.h>
 #include <QtGui/QImage>
 
-#include <array>
 #include <vector>
 
 #include "core/tables.h"
