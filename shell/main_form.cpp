@@ -512,8 +512,9 @@ void TMainForm::moveEvent(QMoveEvent* e) {
 }
 
 void TMainForm::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::WindowStateChange && leaveFullScreenKey_ != nullptr) {
-    leaveFullScreenKey_->setEnabled(isFullScreen());
+  if (e->type() == QEvent::WindowStateChange) {
+    if (leaveFullScreenKey_ != nullptr) leaveFullScreenKey_->setEnabled(isFullScreen());
+    RememberNormalFrame();
   }
   if (e->type() == QEvent::WindowStateChange && isMinimized()) {
     // Parcels would pile up unseen: minimising pauses like the pause button, but never in

@@ -222,6 +222,10 @@ class TMainForm : public QWidget, public Outward {
   bool errorShown_ = false;
   bool shownOnce_ = false;
   QRect normalFrame_;
+  // The latest normal frame and when it was seen: a window manager may resize a window it
+  // maximises before saying so, and such a frame must not become the normal one.
+  QRect recentNormalFrame_;
+  qint64 recentNormalFrameAt_ = 0;
   QSize restoredOuter_;  // stored outer size still waiting for the frame to be known
   QShortcut* leaveFullScreenKey_ = nullptr;
 };

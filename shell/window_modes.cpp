@@ -1,4 +1,5 @@
 // The main window's size: resizing, maximising, full screen, and the notices over the board.
+#include <QDateTime>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QToolButton>
@@ -48,8 +49,34 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
 }
 
+namespace {
+
+// A window manager's resize and its word that the window is maximised come within a few
+// milliseconds; a player's resize and maximise never do.
+constexpr qint64 kSettleMs = 150;
+
+qint64 NowMs() {
+  return QDateTime::currentMSecsSinceEpoch();
+}
+
+}  // namespace
+
 void TMainForm::RememberNormalFrame() {
-  if (isVisible() && windowState() == Qt::WindowNoState) normalFrame_ = frameGeometry();
+  if (!isVisible()) return;
+  const qint64 now = NowMs();
+  if (windowState() == Qt::WindowNoState) {
+    if (!recentNormalFrame_.isNull() && now - recentNormalFrameAt_ >= kSettleMs) {
+      normalFrame_ = recentNormalFrame_;
+    }
+    recentNormalFrame_ = frameGeometry();
+    recentNormalFrameAt_ = now;
+    return;
+  }
+  // Maximised or full screen now: a frame seen just before was the window manager's doing.
+  if (!recentNormalFrame_.isNull() && now - recentNormalFrameAt_ >= kSettleMs) {
+    normalFrame_ = recentNormalFrame_;
+  }
+  recentNormalFrame_ = QRect();
 }
 
 void TMainForm::ToggleFullScreen() {

@@ -79,6 +79,7 @@ TEST_F(WindowSize, SizeAndShowStateAreStoredWithTheNormalRectangle) {
   // The value holds the outer rectangle, frame included.
   main.resize(QSize(800, 600) - (main.frameGeometry().size() - main.size()));
   EXPECT_EQ(main.PlacementText(), "200,0,1,40,30,840,630");
+  QTest::qWait(200);  // a player's resize and maximise are never closer
   main.showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([&] { return main.isMaximized(); }));
   EXPECT_EQ(main.PlacementText(), "200,0,3,40,30,840,630");
