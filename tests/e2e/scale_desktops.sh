@@ -161,7 +161,8 @@ QT_SCALE_FACTOR=1.5 launch
 wait_for 10 window_of "Morvane V2.3" 700 >/dev/null || fail "no window at 1.5"
 main=$(window_of "Morvane V2.3" 700)
 has_size "$main" 750x549 || fail "at 1.5 the window is $(client_size "$main"), not 750x549"
-sleep 1
+close_splash
+sleep 0.3
 import -window "$main" "$artifacts/scale-openbox-1.5x.png"
 corner=$(convert "$artifacts/scale-openbox-1.5x.png" -crop 60x40+680+500 +repage -colorspace gray -format '%[fx:mean]' info:)
 awk -v m="$corner" 'BEGIN {exit !(m > 0.15)}' || fail "at 1.5 the board's corner is dark (mean $corner): a band"
