@@ -87,7 +87,8 @@ void THighscoreDlg::Create() {
   CancelBtn = new QPushButton(ChromeIcon(QStringLiteral(":/buttons/cancel.png")), QString(), this);
   CancelBtn->setGeometry(192, 296, 78, 27);
   CancelBtn->setAutoDefault(false);
-  OKBtn = new QPushButton(ChromeIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("OK"), this);
+  OKBtn =
+      new QPushButton(ChromeIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("OK"), this);
   OKBtn->setGeometry(276, 296, 77, 27);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, [this] {

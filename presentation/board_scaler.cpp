@@ -20,8 +20,10 @@ std::uint32_t Mix(const std::uint8_t* a, const std::uint8_t* b, int wa) {
 // Red and blue are mixed together in one multiplication, green in another.
 std::uint32_t Mix32(std::uint32_t a, std::uint32_t b, std::uint32_t wa) {
   const std::uint32_t wb = 256 - wa;
-  const std::uint32_t rb = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
-  const std::uint32_t g = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8) & 0x00FF00u;
+  const std::uint32_t rb =
+      (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g =
+      (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8) & 0x00FF00u;
   return 0xFF000000u | rb | g;
 }
 
@@ -85,8 +87,7 @@ void BoardScaler::Configure(int srcWidth, int srcHeight, double scale, int width
   rows_ = MakeAxis(srcHeight_, height_, scale_);
 }
 
-void BoardScaler::DeviceRect(int bx, int by, int bw, int bh, int& x, int& y, int& w,
-                             int& h) const {
+void BoardScaler::DeviceRect(int bx, int by, int bw, int bh, int& x, int& y, int& w, int& h) const {
   // One device pixel more on each side: the straddling pixels mix the neighbours in.
   const int x0 = std::max(0, static_cast<int>(std::floor(bx * scale_)) - 1);
   const int y0 = std::max(0, static_cast<int>(std::floor(by * scale_)) - 1);
@@ -121,9 +122,9 @@ void BoardScaler::Render(const Surface& src, int x, int y, int w, int h, std::ui
       const std::size_t c = static_cast<std::size_t>(x0 + i);
       const std::uint8_t* p = s + columns_.first[c] * Surface::kBytesPerPixel;
       const int wt = columns_.weight[c];
-      d[i] = wt == 256 ? 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) |
-                             p[2]
-                       : Mix(p, p + Surface::kBytesPerPixel, wt);
+      d[i] = wt == 256
+                 ? 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]
+                 : Mix(p, p + Surface::kBytesPerPixel, wt);
     }
     acrossRow[k] = r;
     return d;

@@ -11,8 +11,8 @@ namespace morvane {
 // Where the board goes in an area of device pixels: one uniform scale that fits it whole,
 // centred, the origin on a whole device pixel.
 struct BoardPlacement {
-  double scale = 1;       // device pixels per board pixel
-  int left = 0, top = 0;  // the board's top-left corner in the area
+  double scale = 1;           // device pixels per board pixel
+  int left = 0, top = 0;      // the board's top-left corner in the area
   int width = 0, height = 0;  // device pixels the scaled board covers
   friend bool operator==(const BoardPlacement&, const BoardPlacement&) = default;
 };

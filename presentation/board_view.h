@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QImage>
-#include <QTransform>
-#include <functional>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QTransform>
 #include <QWidget>
+#include <functional>
 
 #include "core/game.h"
 #include "presentation/board.h"

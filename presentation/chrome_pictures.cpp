@@ -76,9 +76,9 @@ QPixmap ChromePixmap(const QString& path, qreal dpr) {
                      static_cast<int>(std::lround(logical.height() * dpr)));
   const bool wholeEnlargement = dpr > chosen.first && std::abs(dpr - std::round(dpr)) < 1e-6 &&
                                 static_cast<int>(std::round(dpr)) % chosen.first == 0;
-  QPixmap scaled = pixmap.scaled(
-      target, Qt::IgnoreAspectRatio,
-      wholeEnlargement ? Qt::FastTransformation : Qt::SmoothTransformation);
+  QPixmap scaled =
+      pixmap.scaled(target, Qt::IgnoreAspectRatio,
+                    wholeEnlargement ? Qt::FastTransformation : Qt::SmoothTransformation);
   scaled.setDevicePixelRatio(dpr);
   return scaled;
 }

@@ -20,8 +20,7 @@ void BackToNormal(QWidget* window) {
   // window must keep the size it was configured to.
   QTimer::singleShot(0, window, [guarded] {
     if (guarded == nullptr) return;
-    guarded->setWindowState(guarded->windowState() &
-                            ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    guarded->setWindowState(guarded->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   });
 }
 

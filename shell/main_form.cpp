@@ -535,7 +535,7 @@ std::string TMainForm::PlacementText() const {
   QRect frame = frameGeometry();
   if (windowState() != Qt::WindowNoState && !normalFrame_.isNull()) frame = normalFrame_;
   const Qt::WindowStates states = windowState();
-  const ShowState state = (states & Qt::WindowFullScreen) ? ShowState::FullScreen
+  const ShowState state = (states & Qt::WindowFullScreen)  ? ShowState::FullScreen
                           : (states & Qt::WindowMaximized) ? ShowState::Maximised
                                                            : ShowState::Normal;
   return FormatMainForm(PlacementFor(state, isMinimized(), ToScreenRect(frame)));
@@ -563,8 +563,9 @@ void TMainForm::Leave() {
   if (CompositorPlacesWindows()) {
     // Where the compositor places windows the position is not ours: keep the stored one.
     const QScreen* primary = QGuiApplication::primaryScreen();
-    placement = KeepStoredPosition(placement, ini_.LoadText(kSection, kMainFormKey, ""),
-                                   ToScreenRect(primary != nullptr ? primary->geometry() : QRect()));
+    placement =
+        KeepStoredPosition(placement, ini_.LoadText(kSection, kMainFormKey, ""),
+                           ToScreenRect(primary != nullptr ? primary->geometry() : QRect()));
   }
   values.emplace_back(std::string(kMainFormKey), placement);
   if (!ini_.StoreTexts(kSection, values)) ReportStoreError(ini_.lastError());

@@ -49,7 +49,8 @@ MainFormRestore RestoreMainFormWindow(std::string_view stored, std::int32_t widt
   const std::int64_t w = std::int64_t{p->right} - p->left;
   const std::int64_t h = std::int64_t{p->bottom} - p->top;
   const auto fit = [](std::int64_t v, std::int32_t least, std::int32_t most) {
-    return static_cast<std::int32_t>(std::max<std::int64_t>(least, std::min<std::int64_t>(v, most)));
+    return static_cast<std::int32_t>(
+        std::max<std::int64_t>(least, std::min<std::int64_t>(v, most)));
   };
   r.outerWidth = fit(w, minWidth, std::max(minWidth, desktop.width));
   r.outerHeight = fit(h, minHeight, std::max(minHeight, desktop.height));

@@ -83,7 +83,9 @@ void BM_DrawPicture(benchmark::State& s) {
 BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMicrosecond);
 
 // The scale in hundredths: 100 is the design's window, 400 four times its size.
-double ScaleOf(const benchmark::State& s) { return static_cast<double>(s.range(0)) / 100; }
+double ScaleOf(const benchmark::State& s) {
+  return static_cast<double>(s.range(0)) / 100;
+}
 
 // Scaling the whole board to device pixels, as after a resize or a full repaint.
 void BM_ScaleBoard(benchmark::State& s) {
@@ -98,7 +100,13 @@ void BM_ScaleBoard(benchmark::State& s) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_ScaleBoard)->Arg(100)->Arg(200)->Arg(250)->Arg(300)->Arg(384)->Arg(400)
+BENCHMARK(BM_ScaleBoard)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Arg(384)
+    ->Arg(400)
     ->Unit(benchmark::kMicrosecond);
 
 // Presenting the whole board in a window of that scale: the board changed everywhere (a full
@@ -117,7 +125,13 @@ void BM_PresentBoard(benchmark::State& s) {
     view.Present(painter, view.rect());
   }
 }
-BENCHMARK(BM_PresentBoard)->Arg(100)->Arg(200)->Arg(250)->Arg(300)->Arg(384)->Arg(400)
+BENCHMARK(BM_PresentBoard)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Arg(384)
+    ->Arg(400)
     ->Unit(benchmark::kMicrosecond);
 
 // Presenting one changed cell at 4x, as every step of an animation does.

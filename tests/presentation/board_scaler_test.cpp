@@ -35,13 +35,13 @@ TEST(PlaceBoard, FitsWholeCentredOnWholeDevicePixels) {
     BoardPlacement want;
   };
   const Case cases[] = {
-      {500, 333, {1, 0, 0, 500, 333}},             // the design's window
-      {1000, 666, {2, 0, 0, 1000, 666}},           // twice the size
-      {1100, 666, {2, 50, 0, 1000, 666}},          // wider: margins left and right
-      {1000, 700, {2, 0, 17, 1000, 666}},          // taller: margins above and below
-      {750, 499.5, {1.5, 0, 0, 750, 500}},         // 1.5 device ratio
-      {2000, 1332, {4, 0, 0, 2000, 1332}},         // 4x
-      {1500.0000001, 999, {3, 0, 0, 1500, 999}},   // a hair off a whole factor
+      {500, 333, {1, 0, 0, 500, 333}},            // the design's window
+      {1000, 666, {2, 0, 0, 1000, 666}},          // twice the size
+      {1100, 666, {2, 50, 0, 1000, 666}},         // wider: margins left and right
+      {1000, 700, {2, 0, 17, 1000, 666}},         // taller: margins above and below
+      {750, 499.5, {1.5, 0, 0, 750, 500}},        // 1.5 device ratio
+      {2000, 1332, {4, 0, 0, 2000, 1332}},        // 4x
+      {1500.0000001, 999, {3, 0, 0, 1500, 999}},  // a hair off a whole factor
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceBoard(c.w, c.h, 500, 333), c.want) << c.w << " x " << c.h;
@@ -56,7 +56,8 @@ TEST(BoardScaler, WholeFactorsAreNearestNeighbour) {
     const auto out = RenderAll(scaler, src);
     for (int y = 0; y < 33 * n; ++y) {
       for (int x = 0; x < 50 * n; ++x) {
-        ASSERT_EQ(out[static_cast<std::size_t>(y) * 50 * n + x], 0xFF000000u | src.Pixel(x / n, y / n))
+        ASSERT_EQ(out[static_cast<std::size_t>(y) * 50 * n + x],
+                  0xFF000000u | src.Pixel(x / n, y / n))
             << n << "x at " << x << "," << y;
       }
     }

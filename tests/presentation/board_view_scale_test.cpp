@@ -34,8 +34,8 @@ TEST_F(ScaledView, WholeFactorsShowEveryBoardPixelAsAnEvenSquareInTheMiddle) {
     QSize box;
     int n, left, top;
   };
-  for (const Case& c : {Case{{1000, 666}, 2, 0, 0}, Case{{1600, 999}, 3, 50, 0},
-                        Case{{1500, 1011}, 3, 0, 6}}) {
+  for (const Case& c :
+       {Case{{1000, 666}, 2, 0, 0}, Case{{1600, 999}, 3, 50, 0}, Case{{1500, 1011}, 3, 0, 6}}) {
     view.resize(c.box);
     const QImage shot = Shot();
     for (int by = 0; by < 333; ++by) {
@@ -102,7 +102,7 @@ TEST_F(ScaledView, MouseMapsToBoardPixelsAtThreeTimesTheSize) {
   // released in the corner above).
   Send(view, QEvent::MouseButtonPress, {20, 300}, Qt::LeftButton, Qt::LeftButton);
   Send(view, QEvent::MouseButtonRelease, {20, 300}, Qt::LeftButton, Qt::NoButton);
-  const std::vector<std::string> want = {"pressed 130,200", "moved 499,166", "released 0,330",
+  const std::vector<std::string> want = {"pressed 130,200", "moved 499,166",  "released 0,330",
                                          "clicked",         "released 0,100", "clicked"};
   EXPECT_EQ(got, want);
 }

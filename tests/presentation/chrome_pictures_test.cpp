@@ -27,11 +27,11 @@ TEST(ChromePictures, PixmapsComeFromTheVariantForTheRatioMarkedWithIt) {
     QRgb colour;
   };
   const Case cases[] = {
-      {kGlyph, 1.0, {4, 4}, 0xFFFF0000u},   // the plain picture
-      {kGlyph, 2.0, {8, 8}, 0xFF0000FFu},   // its @2x
-      {kGlyph, 1.5, {6, 6}, 0xFF0000FFu},   // @2x brought down to 1.5
+      {kGlyph, 1.0, {4, 4}, 0xFFFF0000u},    // the plain picture
+      {kGlyph, 2.0, {8, 8}, 0xFF0000FFu},    // its @2x
+      {kGlyph, 1.5, {6, 6}, 0xFF0000FFu},    // @2x brought down to 1.5
       {kGlyph, 3.0, {12, 12}, 0xFF0000FFu},  // the densest there is, brought up
-      {kLonely, 2.0, {8, 8}, 0xFF00FF00u},  // no @2x: the plain one, enlarged
+      {kLonely, 2.0, {8, 8}, 0xFF00FF00u},   // no @2x: the plain one, enlarged
       {kLonely, 1.0, {4, 4}, 0xFF00FF00u},
   };
   for (const Case& c : cases) {

@@ -68,7 +68,8 @@ TEST(HighDensity, TheBoardFillsTheBoxWithEveryPixelPresent) {
 
   // The mouse reaches the game in board pixels.
   for (const QPointF p : {QPointF(0, 0), QPointF(100.25, 50.5), QPointF(333.3, 222.2)}) {
-    EXPECT_EQ(view.BoardPoint(p), QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()))) << p.x();
+    EXPECT_EQ(view.BoardPoint(p), QPoint(static_cast<int>(p.x()), static_cast<int>(p.y())))
+        << p.x();
   }
 }
 

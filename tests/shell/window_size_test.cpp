@@ -133,9 +133,9 @@ TEST(MainFormValue, RestoredSizeStaysBetweenTheSmallestAndTheDesktop) {
     std::int32_t left, top, width, height;
   };
   const Case cases[] = {
-      {"200,0,1,40,30,540,396", 40, 30, 500, 366},        // the fixed-size window's value
-      {"200,0,1,100,50,300,150", 100, 50, 500, 366},      // smaller than the smallest
-      {"200,0,1,-50,0,5000,3000", 0, 0, 1920, 1080},      // larger than the desktop
+      {"200,0,1,40,30,540,396", 40, 30, 500, 366},          // the fixed-size window's value
+      {"200,0,1,100,50,300,150", 100, 50, 500, 366},        // smaller than the smallest
+      {"200,0,1,-50,0,5000,3000", 0, 0, 1920, 1080},        // larger than the desktop
       {"200,0,1,1800,900,2600,1500", 1120, 480, 800, 600},  // kept on the desktop
   };
   for (const Case& c : cases) {
@@ -145,7 +145,8 @@ TEST(MainFormValue, RestoredSizeStaysBetweenTheSmallestAndTheDesktop) {
     EXPECT_EQ(r.outerWidth, c.width) << c.stored;
     EXPECT_EQ(r.outerHeight, c.height) << c.stored;
   }
-  const MainFormRestore none = RestoreMainFormWindow("200,0,1", 500, 366, 500, 366, desktop, desktop);
+  const MainFormRestore none =
+      RestoreMainFormWindow("200,0,1", 500, 366, 500, 366, desktop, desktop);
   EXPECT_FALSE(none.stored);
   EXPECT_EQ(none.pos, (WindowPos{710, 357}));
 }
