@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QChildEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 #include "shell/main_form.h"
@@ -150,7 +154,8 @@ bool IsActivationKey(const QKeyEvent* e) {
 }  // namespace
 
 TKeyboard::TKeyboard(TMainForm& form, ColumnCursor& cursor)
-    : target_(std::make_unique<MainFormTarget>(form)),
+    : form_(form),
+      target_(std::make_unique<MainFormTarget>(form)),
       actions_(std::make_unique<KeyActions>(form.game().state(), cursor, *target_)) {
   for (const KeyBinding& binding : KeyTable()) {
     auto* shortcut = new QShortcut(&form);
@@ -167,11 +172,31 @@ TKeyboard::TKeyboard(TMainForm& form, ColumnCursor& cursor)
   for (QToolButton* button : form.Panel1()->findChildren<QToolButton*>()) {
     button->installEventFilter(this);
   }
+  form.installEventFilter(this);  // to meet the dialogs, which come later
+}
+
+void TKeyboard::ReturnFocus() {
+  // Without a window manager nothing gives the focus back when a question closes, and the
+  // next key would go nowhere.
+  if (QApplication::activeModalWidget() != nullptr || !form_.isVisible() || form_.isMinimized())
+    return;
+  if (QApplication::activeWindow() != &form_) form_.activateWindow();
 }
 
 TKeyboard::~TKeyboard() = default;
 
 bool TKeyboard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &form_) {
+    if (event->type() == QEvent::ChildPolished) {
+      auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
+      if (dialog != nullptr) dialog->installEventFilter(this);
+    }
+    return false;
+  }
+  if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched) != nullptr) {
+    QTimer::singleShot(0, this, &TKeyboard::ReturnFocus);
+    return false;
+  }
   auto* button = qobject_cast<QAbstractButton*>(watched);
   if (button == nullptr || !button->hasFocus()) return false;
   if (event->type() == QEvent::ShortcutOverride && IsActivationKey(static_cast<QKeyEvent*>(event))) {

@@ -91,8 +91,9 @@ class KeyActions {
 };
 
 // The main window's keys: window-wide shortcuts (so they never reach a dialog, and Qt maps
-// them for the keyboard layout), a focusable board and toolbar, and the toolbar buttons keeping
-// Space and Return while one of them has the focus.
+// them for the keyboard layout), a focusable board and toolbar, the toolbar buttons keeping
+// Space and Return while one of them has the focus, and the focus back on the main window
+// when one of its dialogs closes.
 class TKeyboard : public QObject {
  public:
   explicit TKeyboard(TMainForm& form, ColumnCursor& cursor);
@@ -104,6 +105,9 @@ class TKeyboard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ReturnFocus();
+
+  TMainForm& form_;
   std::unique_ptr<KeyTarget> target_;
   std::unique_ptr<KeyActions> actions_;
 };

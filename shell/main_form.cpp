@@ -495,6 +495,9 @@ void TMainForm::Activate() {
     // The player should see the language just chosen at once.
     ApplyLanguage();
   }
+  // The keys belong to the game once the start-up windows are gone, also where no window
+  // manager hands the focus back.
+  activateWindow();
 }
 
 void TMainForm::moveEvent(QMoveEvent* e) {

@@ -381,6 +381,21 @@ TEST_F(Keys, KeysTypedIntoADialogStayInIt) {
   EXPECT_TRUE(Main().isVisible());
 }
 
+TEST_F(Keys, AfterAQuestionTheKeysGoBackToTheGame) {
+  StartShown();
+  state().score = 40;
+  {
+    ModalScript script({Click("CancelBtn")});
+    QTest::keyClick(&Main(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(script.seen(), (std::vector<std::string>{"EndGameDlg"}));
+  }
+  // Nothing but the game hands the activation back here, as on a bare X server.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Main(); }, 1000));
+  EXPECT_EQ(QApplication::focusWidget(), Main().box());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+  EXPECT_TRUE(state().paused);
+}
+
 TEST_F(Keys, TabReachesTheToolbarWhoseFocusedButtonTakesSpaceAndReturn) {
   StartShown();
   Main().Timer1().stop();
