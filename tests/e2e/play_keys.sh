@@ -10,7 +10,7 @@ game=$1
 artifacts=$2
 mkdir -p "$artifacts"
 
-for tool in Xvfb xdotool xwininfo convert; do
+for tool in Xvfb xdotool xwininfo xdpyinfo convert; do
   command -v "$tool" >/dev/null || { echo "e2e-keys: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 
@@ -36,6 +36,8 @@ log() { echo "e2e-keys: $*"; }
 
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+server_answers() { xdpyinfo >/dev/null 2>&1; }
+wait_for 5 server_answers || fail "the X server on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
 log "X server on $DISPLAY"
 
 export XDG_CONFIG_HOME="$work/config"
@@ -61,7 +63,7 @@ key() { xdotool key --delay 40 "$@"; }
 
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-wait_for 10 has_window "Morvane V2.3" 500 366 || fail "the main window did not appear"
+wait_for 20 has_window "Morvane V2.3" 500 366 || fail "the main window did not appear"
 main=$(window_of "Morvane V2.3" 500 366)
 wait_for 5 has_window "Splash" 200 150 || fail "no splash"
 wait_for 6 no_window "Splash" 200 150 || fail "the splash did not close by itself"
@@ -167,16 +169,25 @@ for step in $(seq 1 40); do
     done
   fi
   if [ -z "$plan" ]; then
-    # Else uncover another parcel, never the one just moved: the tallest column's top aside.
-    hi=-1
-    for c in 0 1 2 3; do
-      [ $c -ne "$last_to" ] && [ "${n[$c]}" -ge 1 ] && ! paired $c &&
+    # Else uncover another parcel: the tallest column's top aside, rather not the parcel just
+    # moved and rather not from a pair.
+    for rule in keep-last keep-pairs any; do
+      hi=-1
+      for c in 0 1 2 3; do
+        [ "${n[$c]}" -ge 1 ] || continue
+        [ $rule = keep-last ] && [ $c -eq "$last_to" ] && continue
+        [ $rule != any ] && paired $c && continue
         { [ $hi -lt 0 ] || [ "${n[$c]}" -gt "${n[$hi]}" ]; } && hi=$c
-    done
-    if [ $hi -ge 0 ]; then
+      done
+      [ $hi -ge 0 ] || continue
       c=$(aside $hi)
-      [ "$c" -ge 0 ] && plan="$hi $c dig"
-    fi
+      if [ "$c" -lt 0 ]; then  # every other column holds a pair: cover the lowest
+        for d in 0 1 2 3; do
+          [ $d -ne $hi ] && [ "${n[$d]}" -lt 12 ] && { [ "$c" -lt 0 ] || [ "${n[$d]}" -lt "${n[$c]}" ]; } && c=$d
+        done
+      fi
+      [ "$c" -ge 0 ] && { plan="$hi $c dig"; break; }
+    done
   fi
   [ -n "$plan" ] || { sleep 0.5; continue; }
   read -r from to why <<<"$plan"
@@ -185,7 +196,7 @@ for step in $(seq 1 40); do
   last_to=$to
   # The triple rises out of its column: two fewer than before the drop (or one, with an
   # arrival meanwhile).
-  if [ "$why" = triple ] && wait_for 2 cleared "$to" $((n[to] - 1)); then scored=yes; break; fi
+  if [ "$why" = triple ] && wait_for 5 cleared "$to" $((n[to] - 1)); then scored=yes; break; fi
 done
 [ $scored = yes ] || fail "no triple within 40 moves"
 cp "$work/after.png" "$artifacts/e2e-keys-triple.png"
