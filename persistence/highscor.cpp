@@ -217,6 +217,9 @@ void THighscoreDlg::Activate() {
   clearlabel->setText(german ? QString::fromUtf8("Alle Einträge löschen.")
                              : QStringLiteral("Clear all entries."));
   CancelBtn->setText(german ? QStringLiteral("Abbruch") : QStringLiteral("Cancel"));
+  // The box and the field carry no text of their own for a screen reader to say.
+  ClearBox->setAccessibleName(clearlabel->text());
+  Edit1->setAccessibleName(german ? QStringLiteral("Dein Name") : QStringLiteral("Your name"));
 }
 
 bool THighscoreDlg::event(QEvent* event) {

@@ -27,6 +27,14 @@ BoardView::BoardView(Board& board, QWidget* parent) : QWidget(parent), board_(bo
 
 BoardView::~BoardView() {
   board_.SetChangeListener(nullptr);
+  SetCursor(nullptr);
+}
+
+void BoardView::SetCursor(ColumnCursor* cursor) {
+  if (cursor_ != nullptr) cursor_->SetChangeListener(nullptr);
+  cursor_ = cursor;
+  if (cursor_ != nullptr)
+    cursor_->SetChangeListener([this](const QRect& r) { UpdateBoardArea(r); });
 }
 
 // --- The board-to-screen transform ------------------------------------------------------
@@ -77,6 +85,11 @@ void BoardView::BoardChanged(int x, int y, int w, int h) {
   const QRect changed(x, y, w, h);
   dirty_ = dirty_.isNull() ? changed : dirty_ | changed;
   UpdateBoardArea(changed);
+  // The cursor's frame follows the top of its column.
+  if (cursor_ != nullptr && cursor_->visible()) {
+    const QRect strip = ColumnCursor::ColumnArea(cursor_->column());
+    if (strip.intersects(changed)) UpdateBoardArea(strip);
+  }
 }
 
 void BoardView::UpdateBoardArea(const QRect& boardRect) {
@@ -87,11 +100,6 @@ void BoardView::UpdateBoardArea(const QRect& boardRect) {
     area.adjust(-1, -1, 1, 1);
   }
   update(area & rect());
-}
-
-void BoardView::SetOverlay(std::function<void(QPainter&)> paintOverBoard) {
-  overlay_ = std::move(paintOverBoard);
-  update();
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {
@@ -176,9 +184,9 @@ void BoardView::Present(QPainter& painter, const QRect& area) {
   } else if (!shown.isEmpty()) {
     painter.drawImage(shown.topLeft(), scaled_, shown.translated(-boardRect.topLeft()));
   }
-  if (overlay_) {
+  if (cursor_ != nullptr) {
     painter.setWorldTransform(BoardToDevice(placement) * gridToWidget);
-    overlay_(painter);
+    cursor_->Paint(painter);
   }
   painter.restore();
 }
@@ -230,6 +238,11 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {
+  // Only a real move: a mouse resting on the board leaves the keyboard's cursor alone.
+  if (event->globalPosition() != lastMouse_) {
+    lastMouse_ = event->globalPosition();
+    if (cursor_ != nullptr) cursor_->Hide();
+  }
   const QPoint p = OntoBoard(BoardPoint(event->position()));
   emit moved(p.x(), p.y());
 }

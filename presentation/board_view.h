@@ -7,11 +7,11 @@
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
-#include <functional>
 
 #include "core/game.h"
 #include "presentation/board.h"
 #include "presentation/board_scaler.h"
+#include "presentation/column_cursor.h"
 
 class QPainter;
 
@@ -49,11 +49,8 @@ class BoardView : public QWidget {
   // widget, `area` the widget rectangle to cover.
   void Present(QPainter& painter, const QRect& area);
 
-  // Drawing over the board: called at the end of every paint with `painter` mapping board
-  // pixels onto the screen (board pixel (x, y) covers the unit square at (x, y)).
-  void SetOverlay(std::function<void(QPainter&)> paintOverBoard);
-  // Repaints the board pixels of `boardRect` (for what the overlay shows there).
-  void UpdateBoardArea(const QRect& boardRect);
+  // The keyboard's column cursor, drawn over the board; moving the mouse hides it. May be null.
+  void SetCursor(ColumnCursor* cursor);
 
  signals:
   void pressed(morvane::MouseButton button, int x, int y);
@@ -74,6 +71,8 @@ class BoardView : public QWidget {
 
  private:
   void BoardChanged(int x, int y, int w, int h);
+  // Repaints the board pixels of `boardRect`, at the board's scale.
+  void UpdateBoardArea(const QRect& boardRect);
   // The board's placement in device pixels of the widget, for the widget's current size and
   // device pixel ratio.
   BoardPlacement Placement() const;
@@ -84,7 +83,7 @@ class BoardView : public QWidget {
   static bool IsWhole(const BoardPlacement& placement);
   // The one place where the board-to-screen transform is defined. DeviceGrid maps widget
   // coordinates onto device pixels whose origin is a whole device pixel; BoardToDevice maps
-  // board pixels through it. Painting, the mouse and the overlay all go through these two.
+  // board pixels through it. Painting, the mouse and the cursor all go through these two.
   static QTransform DeviceGrid(const QTransform& widgetToDevice);
   static QTransform BoardToDevice(const BoardPlacement& placement);
   // The widget's own widget-to-device transform, as its paint events see it on screen.
@@ -99,7 +98,8 @@ class BoardView : public QWidget {
   BoardPlacement scaledFor_;
   bool scaledValid_ = false;
   QRect dirty_;  // board pixels changed since the scaled copy was made
-  std::function<void(QPainter&)> overlay_;
+  ColumnCursor* cursor_ = nullptr;
+  QPointF lastMouse_{-1e9, -1e9};
 };
 
 }  // namespace morvane

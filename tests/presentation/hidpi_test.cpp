@@ -73,6 +73,35 @@ TEST(HighDensity, TheBoardFillsTheBoxWithEveryPixelPresent) {
   }
 }
 
+// The keyboard's cursor is drawn in board pixels, so it frames the same cells at any ratio.
+TEST(HighDensity, TheColumnCursorFramesItsCells) {
+  const SpriteSheets sheets = test::MakeSyntheticSheets();
+  GameState state;
+  state.counts = {0, 0, 2, 0};
+  std::int32_t tongue = 0;
+  Board board(sheets, state, tongue);
+  board.Paint();
+  ColumnCursor cursor(state);
+  BoardView view(board);
+  view.SetCursor(&cursor);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  cursor.Show(2);
+  const qreal dpr = view.devicePixelRatioF();
+  // The device pixel at the centre of a board pixel.
+  const auto at = [dpr](int bx, int by) {
+    return QPoint(static_cast<int>((bx + 0.5) * dpr), static_cast<int>((by + 0.5) * dpr));
+  };
+  const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB888);
+  for (int y : {SlotY(2) + 10, kHandY + 10}) {
+    EXPECT_EQ(shot.pixelColor(at(ColumnX(2) - 2, y)), QColor(255, 224, 32)) << y;
+    EXPECT_EQ(shot.pixel(at(ColumnX(2) + 20, y)),
+              0xFF000000u | board.surface().Pixel(ColumnX(2) + 20, y))
+        << y;
+  }
+  view.SetCursor(nullptr);
+}
+
 }  // namespace
 }  // namespace morvane
 
