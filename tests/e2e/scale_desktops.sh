@@ -252,5 +252,8 @@ read -r dleft dtop < <(find_window 267)
 wclick $((dleft + 3 + 78)) $((dtop + 30 + 81))  # Yes
 finish_game
 grep -qx 'tongue=0' "$config" || fail "the language was not stored: $(cat "$config")"
+# The compositor places the window, so only its size and state are the game's to keep.
+grep -qE '^MainForm=200,0,1,-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+$' "$config" ||
+  fail "the window's size was not stored: $(cat "$config")"
 log "weston: quit normally, settings stored"
 log "PASS"
