@@ -4,7 +4,8 @@
 #
 #   start_desktop bare|openbox|weston   sets DISPLAY (and for weston WAYLAND_DISPLAY,
 #                                       XDG_RUNTIME_DIR, QT_QPA_PLATFORM=wayland and
-#                                       weston_window, the X window showing weston's output)
+#                                       weston_window, the X window showing weston's 1000 x 720
+#                                       output at the screen's top-left corner)
 #   stop_desktop                        ends what start_desktop started (also on EXIT when
 #                                       the caller's trap calls it)
 #
@@ -64,7 +65,7 @@ startup-animation=none
 focus-animation=none
 EOF
       export WAYLAND_DISPLAY="wayland-morvane-$$"
-      weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 \
+      weston --backend=x11-backend.so --use-pixman --width=1000 --height=720 \
         --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --idle-time=0 \
         >"$work/weston.log" 2>&1 &
       desktop_pids+=("$!")
@@ -74,6 +75,9 @@ EOF
       wait_for 10 _weston_window_found ||
         { echo "desktop: no weston output window: $(cat "$work/weston.log")" >&2; return 1; }
       weston_window=$(sed -n 's/.*x11 output .*window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -n1)
+      # weston follows the pointer only after it has entered the output window, so the
+      # output is smaller than the screen and the pointer comes in from outside.
+      xdotool mousemove 1020 760 && sleep 0.1 && xdotool mousemove 990 710
       export QT_QPA_PLATFORM=wayland
       ;;
   esac
