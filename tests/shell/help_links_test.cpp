@@ -1,5 +1,6 @@
 // The rules viewer at its contexts, and the link rule.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -27,9 +28,9 @@ void WritePage(const QString& path, const char* title) {
 class FakeOpener {
  public:
   explicit FakeOpener(bool succeed) : saved_(OpenUrlHandler()) {
-    OpenUrlHandler() = [this, succeed](const QUrl& url) {
+    OpenUrlHandler() = [this, succeed](const QUrl& url, const UrlDone& done) {
       opened.push_back(url.toString());
-      return succeed;
+      done(succeed);
     };
   }
   ~FakeOpener() { OpenUrlHandler() = saved_; }
@@ -121,6 +122,54 @@ TEST_F(HelpAndLinks, AboutDialogLinksOpenMailAndHomePage) {
   EXPECT_EQ(opener.opened, (std::vector<QString>{QStringLiteral("mailto:mail@example.com"),
                                                  QString::fromLatin1(kMakerHomePage)}));
   EXPECT_TRUE(program.InfoDialog()->MailLabel()->isEnabled());
+}
+
+// Puts a stand-in xdg-open first on the PATH while it lives; it records the address and
+// exits with `status`.
+class FakeXdgOpen {
+ public:
+  explicit FakeXdgOpen(int status) : savedPath_(qgetenv("PATH")) {
+    record_ = dir_.filePath(QStringLiteral("opened"));
+    QFile script(dir_.filePath(QStringLiteral("xdg-open")));
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n"
+                                "echo 'xdg-open: no method available' >&2\nexit %2\n")
+                     .arg(record_)
+                     .arg(status)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", dir_.path().toLocal8Bit() + ":" + savedPath_);
+  }
+  ~FakeXdgOpen() { qputenv("PATH", savedPath_); }
+  QStringList Opened() const {
+    QFile file(record_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray savedPath_;
+  QString record_;
+};
+
+TEST_F(HelpAndLinks, TheDesktopHandlersExitStatusDecidesWhetherALinkStaysActive) {
+  // xdg-open starts whether or not a browser is installed: only its exit tells.
+  for (int status : {0, 3}) {
+    SCOPED_TRACE(status);
+    Start();
+    FakeXdgOpen xdgOpen(status);
+    TLinkLabel* label = Main().TavrixLabel();
+    Main().PelmoraBtn()->click();
+    EXPECT_TRUE(label->Opening());
+    Main().PelmoraBtn()->click();  // while the first attempt runs: no second one
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !label->Opening(); }, 5000));
+    EXPECT_EQ(xdgOpen.Opened(), QStringList{QString::fromLatin1(kMakerHomePage)});
+    EXPECT_EQ(label->isEnabled(), status == 0);
+    EXPECT_EQ(label->JumpActive(), status == 0);
+    program_.reset();
+  }
 }
 
 }  // namespace
