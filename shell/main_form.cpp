@@ -255,7 +255,7 @@ void TMainForm::FormCreate() {
   RowCipher.Setup("", 0);
   firstActivation_ = true;
   setFixedSize(500, panel1_->height() + kBoardHeight);
-  helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_));
+  helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_), this);
   soundBtn_->setChecked(ini_.LoadFlag(kSection, "sound", true));
   if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
   Tongue = ini_.LoadNumber(kSection, "tongue", -1);

@@ -1,5 +1,6 @@
 // The rules viewer at its contexts, and the link rule.
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -60,6 +61,38 @@ TEST_F(HelpAndLinks, RulesOpenTheGermanPageOnlyForGerman) {
   }
   // The game goes on beside the viewer.
   EXPECT_TRUE(Main().Timer1().isActive());
+}
+
+TEST_F(HelpAndLinks, TheRulesWindowOpensBesideTheGameWhereItFits) {
+  const QRect screen(0, 0, 1000, 700);
+  const QSize viewer(300, 400);
+  const struct {
+    QRect main;
+    QPoint expected;
+  } cases[] = {
+      {{100, 50, 504, 399}, {604, 50}},    // room on the right
+      {{600, 50, 504, 399}, {300, 50}},    // only on the left
+      {{100, 500, 504, 399}, {604, 300}},  // right, raised onto the screen
+      {{200, 50, 504, 399}, {700, 50}},    // neither side: the right has more room
+      {{250, 50, 504, 399}, {0, 50}},      // neither side: the left has more
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaceBeside(c.main, viewer, screen), c.expected) << c.main.x() << "," << c.main.y();
+  }
+
+  Start();
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  Main().move(20, 30);
+  QTest::qWait(20);
+  Main().rules();
+  THelpViewer* opened = Main().HelpSystem()->Viewer();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+  QTest::qWait(20);
+  const QRect frame = opened->frameGeometry();
+  EXPECT_EQ(frame.topLeft(), PlaceBeside(Main().frameGeometry(), frame.size(),
+                                         Main().screen()->availableGeometry()));
 }
 
 TEST_F(HelpAndLinks, InstalledPagesAreFoundAndAMissingPageShowsNotFound) {
