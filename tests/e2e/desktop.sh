@@ -66,7 +66,7 @@ focus-animation=none
 EOF
       export WAYLAND_DISPLAY="wayland-morvane-$$"
       weston --backend=x11-backend.so --use-pixman --width=1000 --height=720 \
-        --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --idle-time=0 \
+        --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --idle-time=0 --debug \
         >"$work/weston.log" 2>&1 &
       desktop_pids+=("$!")
       wait_for 15 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
@@ -95,4 +95,91 @@ stop_desktop() {
   done
   desktop_pids=()
   return 0
+}
+
+# --- windows, found and driven the same way on every desktop ------------------------------
+# A window handle is the X window id on X11; on Wayland (no global window positions for
+# clients) it is "x,y", the window's inner top-left on weston's output, read from weston's
+# scene graph; the output sits at the X screen's top-left, so that is also the X position.
+
+# Qt's own decoration on Wayland: left, top, right and bottom border.
+weston_csd=(3 30 3 3)
+
+# Views of weston's scene graph as "left top right bottom title", one per line.
+weston_views() {
+  timeout 5 weston-debug scene-graph 2>/dev/null | awk '
+    /role xdg_toplevel/ {
+      title = ""
+      if (match($0, /top-level window \x27.*\x27 of /)) title = substr($0, RSTART + 18, RLENGTH - 23)
+      want = 1; next
+    }
+    want && /position:/ {
+      gsub(/[(),]/, " "); print $2, $3, $5, $6, title; want = 0
+    }'
+}
+
+# find_window NAME WIDTH HEIGHT: the handle of the visible window with this exact title and
+# inner size; fails when there is none.
+find_window() {
+  local name=$1 width=$2 height=$3 id geometry
+  if [ "$desktop_kind" = weston ]; then
+    weston_views | awk -v n="$name" -v w="$width" -v h="$height" \
+      -v l="${weston_csd[0]}" -v t="${weston_csd[1]}" -v r="${weston_csd[2]}" -v b="${weston_csd[3]}" '
+      { title = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", title) }
+      title != n { next }
+      $3 - $1 == w && $4 - $2 == h { print $1 "," $2; found = 1; exit }
+      $3 - $1 == w + l + r && $4 - $2 == h + t + b { print $1 + l "," $2 + t; found = 1; exit }
+      END { exit !found }'
+    return
+  fi
+  for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+    geometry=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    if [ "$geometry" = "${width}x${height}" ]; then echo "$id"; return 0; fi
+  done
+  return 1
+}
+has_window() { find_window "$@" >/dev/null; }
+no_window() { ! find_window "$@" >/dev/null; }
+
+# inner_position HANDLE: "x,y" of the window's inner area on the screen.
+inner_position() {
+  if [ "$desktop_kind" = weston ]; then echo "$1"; return; fi
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'
+}
+
+# outer_frame HANDLE: "left top width height" of the window with the window manager's frame
+# (X11 only; a bare server adds none).
+outer_frame() {
+  local extents left=0 right=0 top=0 bottom=0 x y w h
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] && IFS=, read -r left right top bottom <<<"$extents"
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# pointer_to HANDLE X Y: the pointer at (X, Y) of the window's inner area.
+pointer_to() {
+  if [ "$desktop_kind" = weston ]; then
+    local ox=${1%,*} oy=${1#*,}
+    xdotool mousemove "$((ox + $2))" "$((oy + $3))"
+  else
+    xdotool mousemove --window "$1" "$2" "$3"
+  fi
+}
+
+# click_window HANDLE X Y [BUTTON]
+click_window() {
+  pointer_to "$1" "$2" "$3"
+  xdotool click "${4:-1}"
+}
+
+# shot_window HANDLE WIDTH HEIGHT FILE: a picture of the window's inner area.
+shot_window() {
+  if [ "$desktop_kind" = weston ]; then
+    local ox=${1%,*} oy=${1#*,}
+    import -window root -crop "${2}x${3}+${ox}+${oy}" +repage "$4" 2>/dev/null
+  else
+    import -window "$1" "$4" 2>/dev/null
+  fi
 }
