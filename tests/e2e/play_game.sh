@@ -12,6 +12,9 @@ game=$1
 artifacts=$2
 desktop=${3:-bare}
 mkdir -p "$artifacts"
+# The bare run's pictures keep their old names (the README's screenshot is one of them).
+shots=morvane
+[ "$desktop" = bare ] || shots="e2e-$desktop"
 
 for tool in Xvfb xdotool xwininfo xprop convert import; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
@@ -30,7 +33,7 @@ trap 'exit 130' INT TERM
 
 fail() {
   echo "e2e[$desktop]: FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then import -window root "$artifacts/e2e-$desktop-failure.png" 2>/dev/null || true; fi
+  if [ -n "${DISPLAY:-}" ]; then import -window root "$artifacts/$shots-failure.png" 2>/dev/null || true; fi
   [ -f "$work/game.log" ] && sed 's/^/e2e: game: /' "$work/game.log" >&2
   exit 1
 }
@@ -143,7 +146,7 @@ if [ $x11 = yes ]; then
   [ $wait_ms -gt 0 ] && sleep "$(awk -v m=$wait_ms 'BEGIN {print m / 1000}')"
   import -window root "$work/desktop-1500.png"
   shot_ms=$(($(date +%s%N) / 1000000 - launch_ms))
-  cp "$work/desktop-1500.png" "$artifacts/e2e-$desktop-at-1500ms.png"
+  cp "$work/desktop-1500.png" "$artifacts/$shots-at-1500ms.png"
   area="160x90+40+40"
   [ "$(convert "$work/desktop-before.png" -crop $area +repage -format '%#' info:)" = \
     "$(convert "$work/desktop-1500.png" -crop $area +repage -format '%#' info:)" ] ||
@@ -219,7 +222,7 @@ for attempt in 1 2 3 4 5 6 7 8; do
   sleep 0.3
 done
 [ $moved = yes ] || fail "the parcel did not move from one column to the other"
-cp "$work/after.png" "$artifacts/e2e-$desktop-running.png"
+cp "$work/after.png" "$artifacts/$shots-running.png"
 
 # --- pause and resume ---------------------------------------------------------------------------
 notice="181x69+100+160"
@@ -255,7 +258,7 @@ if [ "$desktop" = weston ]; then
   sleep 0.3
   notice_shown || fail "the game did not pause while minimised"
   shot "$work/restored.png"
-  cp "$work/restored.png" "$artifacts/e2e-$desktop-after-minimise.png"
+  cp "$work/restored.png" "$artifacts/$shots-after-minimise.png"
   sleep 2.2
   shot "$work/restored2.png"
   [ "$(board_of "$work/restored.png")" = "$(board_of "$work/restored2.png")" ] || fail "the game runs on after the minimise"
@@ -305,8 +308,8 @@ wait_for 6 no_window "Splash" 200 150 || fail "the splash did not close by itsel
 sleep 1
 no_window "Morvane V2.3" 320 91 || fail "the language choice came again"
 [ $x11 = yes ] && log "second start: frame at 40,50, splash only" || log "second start: splash only"
-shot "$artifacts/e2e-$desktop-second-start.png"
-import -window root "$artifacts/e2e-$desktop-desktop.png" 2>/dev/null || true
+shot "$artifacts/$shots-second-start.png"
+import -window root "$artifacts/$shots-desktop.png" 2>/dev/null || true
 quit_game
 if [ $x11 = yes ]; then
   expected="200,0,1,40,50,$((40 + frame_width)),$((50 + frame_height))"
