@@ -175,6 +175,14 @@ check_dialog_place "$about" "about dialog"
 click_window "$about" 260 303  # OK
 wait_for 3 no_window "Info über ..." 309 322 || fail "the about dialog did not close"
 
+# The high-score table, shown without an entry, and closed.
+click_window "$main" 100 16  # HighScoreBtn
+wait_for 5 has_window "Morvane - Bestenliste" 360 329 || fail "no high-score table"
+table=$(find_window "Morvane - Bestenliste" 360 329)
+check_dialog_place "$table" "high-score table"
+click_window "$table" 231 309  # Cancel
+wait_for 3 no_window "Morvane - Bestenliste" 360 329 || fail "the high-score table did not close"
+
 # Sound off, to see the switch stored.
 click_window "$main" 72 16
 sleep 0.3
@@ -317,5 +325,5 @@ if [ $x11 = yes ]; then
 else
   grep -q '^MainForm=200,0,1,40,50,540,416$' "$config" || fail "the stored position was not kept: $(grep MainForm "$config")"
 fi
-[ "$desktop" = openbox ] && { [ $dialogs_checked -ge 4 ] || fail "only $dialogs_checked dialogs checked"; }
+[ "$desktop" = openbox ] && { [ $dialogs_checked -ge 5 ] || fail "only $dialogs_checked dialogs checked"; }
 log "PASS in $((SECONDS - start_time)) s"
