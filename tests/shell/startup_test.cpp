@@ -113,7 +113,7 @@ TEST_F(Startup, SplashClosesAtItsOwnTimerTick) {
   EXPECT_FALSE(program.Splash()->isVisible());
 }
 
-TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
+TEST_F(Startup, StoredPlacementIsRestoredKeptOnTheDesktopOrCentredByTheOuterFrame) {
   Preset("tongue", "0");
   Preset("MainForm", "200,0,1,40,30,540,396");
   TProgram& program = Start();
@@ -134,6 +134,17 @@ TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
   ASSERT_NE(frame.size(), Main().size()) << "the platform draws no frame to test with";
   EXPECT_EQ(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2,
                                     (screen.height() - frame.height()) / 2));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
+  program_.reset();
+
+  // Beyond the bottom-right corner: the whole frame is pulled back onto the desktop.
+  Preset("MainForm", "200,0,1,5000,4000,5500,4400");
+  TProgram& third = Start();
+  third.Splash()->Timer1()->setInterval(1);
+  Main().ShowFirst();
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  EXPECT_EQ(Main().frameGeometry().bottomRight(), desktop.bottomRight());
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
 }
