@@ -85,7 +85,10 @@ TLinkLabel::TLinkLabel(const QString& caption, const QString& jump, QWidget* par
 
 void TLinkLabel::SetPressed(bool pressed) {
   QPalette p = palette();
-  p.setColor(QPalette::WindowText, pressed ? QColor(Qt::yellow) : QColor(Qt::blue));
+  // Not in the disabled group: a link that failed is drawn grey, as disabled labels are.
+  const QColor colour = pressed ? QColor(Qt::yellow) : QColor(Qt::blue);
+  p.setColor(QPalette::Active, QPalette::WindowText, colour);
+  p.setColor(QPalette::Inactive, QPalette::WindowText, colour);
   setPalette(p);
 }
 

@@ -201,6 +201,8 @@ TEST_F(HelpAndLinks, TheDesktopHandlersExitStatusDecidesWhetherALinkStaysActive)
     EXPECT_EQ(xdgOpen.Opened(), QStringList{QString::fromLatin1(kMakerHomePage)});
     EXPECT_EQ(label->isEnabled(), status == 0);
     EXPECT_EQ(label->JumpActive(), status == 0);
+    // A disabled link does not look like a link any more.
+    EXPECT_NE(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::blue));
     program_.reset();
   }
 }
