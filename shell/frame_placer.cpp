@@ -86,6 +86,11 @@ bool FramePlacer::eventFilter(QObject* watched, QEvent* e) {
     window_->windowHandle()->installEventFilter(this);
     watchingWindow_ = true;
   }
+  if (everyActivation_ && watched == window_ &&
+      (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)) {
+    QMetaObject::invokeMethod(this, &FramePlacer::Place, Qt::QueuedConnection);
+    return false;
+  }
   switch (e->type()) {
     case QEvent::Expose:
     case QEvent::Move:

@@ -28,6 +28,10 @@ class FramePlacer : public QObject {
   // The window's outer size: its own frame when known, else the estimate.
   QSize OuterSize() const;
 
+  // Places the window also each time it is shown or activated, after the window's own
+  // handlers (for a window that places itself by a guess of its frame).
+  void PlaceAtEveryActivation() { everyActivation_ = true; }
+
   // Places the window again if its frame has turned out other than assumed (done by itself
   // on the window's next events; for callers that need the final place at once).
   void Check();
@@ -48,6 +52,7 @@ class FramePlacer : public QObject {
   QElapsedTimer placedAt_;
   int corrections_ = 0;
   bool watchingWindow_ = false;
+  bool everyActivation_ = false;
 };
 
 }  // namespace morvane

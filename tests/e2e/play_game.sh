@@ -183,6 +183,29 @@ check_dialog_place "$table" "high-score table"
 click_window "$table" 231 309  # Cancel
 wait_for 3 no_window "Morvane - Bestenliste" 360 329 || fail "the high-score table did not close"
 
+if [ "$desktop" = openbox ]; then
+  # The rules open beside the game: right of it, else left, over it only by what is missing.
+  click_window "$main" 420 16  # RulesBtn
+  wait_for 5 has_window "Morvane - Spielregeln" 640 520 || fail "no rules window"
+  rules=$(find_window "Morvane - Spielregeln" 640 520)
+  sleep 0.2
+  read -r ml mt mw mh < <(outer_frame "$main")
+  read -r rl rt rw rh < <(outer_frame "$rules")
+  read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  room_right=$((sw - ml - mw))
+  if [ $room_right -ge "$rw" ] || [ $room_right -ge "$ml" ]; then el=$((ml + mw)); else el=$((ml - rw)); fi
+  [ $el -gt $((sw - rw)) ] && el=$((sw - rw))
+  [ $el -lt 0 ] && el=0
+  et=$mt
+  [ $et -gt $((sh - rh)) ] && et=$((sh - rh))
+  [ $et -lt 0 ] && et=0
+  [ "$rl,$rt" = "$el,$et" ] || fail "the rules window's frame is at $rl,$rt, not beside the game at $el,$et"
+  log "rules window: frame ${rw}x${rh} at $rl,$rt, beside the game as far as the screen allows"
+  # openbox closes the active window: the rules, made active first.
+  xdotool windowactivate --sync "$rules" key alt+F4
+  wait_for 3 no_window "Morvane - Spielregeln" 640 520 || fail "the rules window did not close"
+fi
+
 # Sound off, to see the switch stored.
 click_window "$main" 72 16
 sleep 0.3
