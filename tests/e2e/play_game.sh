@@ -277,6 +277,23 @@ click_window "$main" 190 194  # on the notice
 wait_for 3 notice_gone || fail "the pause notice did not go"
 log "resumed: notice gone"
 
+if [ "$desktop" = openbox ]; then
+  # --- minimise through the window manager: the game pauses while iconified -------------
+  xdotool windowminimize --sync "$main"
+  log "minimised by the window manager"
+  sleep 2.5  # a running game would take a parcel
+  xdotool windowactivate --sync "$main"
+  sleep 0.3
+  notice_shown || fail "the game did not pause while minimised"
+  shot "$work/restored.png"
+  sleep 2.2
+  shot "$work/restored2.png"
+  [ "$(board_of "$work/restored.png")" = "$(board_of "$work/restored2.png")" ] || fail "the game runs on after the minimise"
+  log "minimise paused the game"
+  click_window "$main" 190 194
+  wait_for 3 notice_gone || fail "the pause notice did not go after the minimise"
+fi
+
 if [ "$desktop" = weston ]; then
   # --- minimise with the decoration's button: the game pauses, unseen ---------------------
   click_window "$main" $((441 - weston_csd[0])) $((14 - weston_csd[1]))
