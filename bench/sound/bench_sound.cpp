@@ -35,8 +35,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kRecordRate = 48000;
-// Two steps of an 8-bit sample: what counts as sound, in the source and in the recording.
-constexpr int kSourceThreshold = 2;
+// Two steps of an 8-bit sample: what counts as sound, in the reference and in the recording.
 constexpr int kRecordThreshold = 2 * 256;
 
 double Seconds(Clock::time_point t) {
@@ -147,10 +146,34 @@ class Recorder {
 
 struct Source {
   int rate = 0;
-  std::size_t first = 0;  // first and last sample that is sound
-  std::size_t last = 0;
-  double total = 0;  // seconds
+  double total = 0;                 // seconds
+  std::vector<double> reference;    // the source resampled here, at the recording's rate
+  std::size_t first = 0, last = 0;  // first and last sample of the reference that is sound
 };
+
+// A plain Hann-windowed sinc resampling of an 8-bit source, in 16-bit units: a yardstick made
+// independently of the sound bank's own conversion.
+std::vector<double> Reference(const std::vector<std::uint8_t>& samples, int rate) {
+  constexpr double kHalf = 24;
+  const double cutoff = 0.45;
+  const std::size_t length = static_cast<std::size_t>(
+      std::llround(static_cast<double>(samples.size()) * kRecordRate / rate));
+  std::vector<double> out(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    const double x = static_cast<double>(i) * rate / kRecordRate;
+    double sum = 0, weight = 0;
+    for (long k = static_cast<long>(std::ceil(x - kHalf)); k <= static_cast<long>(x + kHalf); ++k) {
+      const double u = x - static_cast<double>(k);
+      const double a = 2 * M_PI * cutoff * u;
+      const double h = (a == 0 ? 1 : std::sin(a) / a) * (0.5 + 0.5 * std::cos(M_PI * u / kHalf));
+      weight += h;
+      if (k >= 0 && k < static_cast<long>(samples.size()))
+        sum += (samples[static_cast<std::size_t>(k)] - 128) * 256.0 * h;
+    }
+    out[i] = sum / weight;
+  }
+  return out;
+}
 
 std::vector<Source> LoadSources() {
   morvane::InitAssets();
@@ -165,9 +188,10 @@ std::vector<Source> LoadSources() {
     Source& s = out[static_cast<std::size_t>(n)];
     s.rate = clip->rate;
     s.total = static_cast<double>(clip->samples.size()) / clip->rate;
+    s.reference = Reference(clip->samples, clip->rate);
     bool found = false;
-    for (std::size_t i = 0; i < clip->samples.size(); ++i) {
-      if (std::abs(clip->samples[i] - 128) >= kSourceThreshold) {
+    for (std::size_t i = 0; i < s.reference.size(); ++i) {
+      if (std::abs(s.reference[i]) >= kRecordThreshold) {
         if (!found) s.first = i;
         s.last = i;
         found = true;
@@ -181,14 +205,14 @@ struct Heard {
   bool found = false;
   double onsetMs = 0;   // from PlayClip to the first sound, less the source's own lead-in
   double lengthMs = 0;  // first to last sound
+  double mismatch = 0;  // RMS difference from the reference, in % of the reference's RMS
 };
 
-// Looks for the clip played at `played` in the recording, before `until` (or the end).
+// Looks for the clip played at `played` in the recording, before `until`.
 Heard Find(Recorder& recorder, const Source& source, double played, double until) {
   const std::vector<std::int16_t> samples = recorder.Samples();
   const std::size_t from = recorder.IndexAt(played - 0.05);
-  const std::size_t to = until > 0 ? std::min(samples.size(), recorder.IndexAt(until))
-                                   : samples.size();
+  const std::size_t to = std::min(samples.size(), recorder.IndexAt(until));
   Heard h;
   std::size_t first = 0, last = 0;
   for (std::size_t i = from; i < to; ++i) {
@@ -199,14 +223,30 @@ Heard Find(Recorder& recorder, const Source& source, double played, double until
     }
   }
   if (!h.found) return h;
-  h.onsetMs =
-      (recorder.TimeOf(first) - played - static_cast<double>(source.first) / source.rate) * 1000;
+  h.onsetMs = (recorder.TimeOf(first) - played -
+               static_cast<double>(source.first) / kRecordRate) * 1000;
   h.lengthMs = static_cast<double>(last - first + 1) / kRecordRate * 1000;
+  // Line the reference up near its first sound (a fade-in may cross the threshold a sample
+  // early or late) and compare sample by sample.
+  double energy = 0;
+  for (double r : source.reference) energy += r * r;
+  h.mismatch = 100;
+  for (long shift = -4; shift <= 4 && energy > 0; ++shift) {
+    const long start = static_cast<long>(first) - static_cast<long>(source.first) + shift;
+    double diff = 0;
+    for (std::size_t i = 0; i < source.reference.size(); ++i) {
+      const long at = start + static_cast<long>(i);
+      const double heard =
+          at >= 0 && at < static_cast<long>(samples.size()) ? samples[static_cast<std::size_t>(at)] : 0;
+      diff += (heard - source.reference[i]) * (heard - source.reference[i]);
+    }
+    h.mismatch = std::min(h.mismatch, std::sqrt(diff / energy) * 100);
+  }
   return h;
 }
 
 double SourceLengthMs(const Source& s) {
-  return static_cast<double>(s.last - s.first + 1) / s.rate * 1000;
+  return static_cast<double>(s.last - s.first + 1) / kRecordRate * 1000;
 }
 
 }  // namespace
@@ -234,7 +274,10 @@ int main(int argc, char** argv) {
   std::mt19937 jitter(11);
   std::uniform_int_distribution<int> extraMs(0, 40);
   bool allWhole = true;
-  std::printf("\nclip  rate   source ms  heard ms  difference ms\n");
+  std::printf("\nHeard length: first to last sample of at least two 8-bit steps, in the recording\n"
+              "and in a reference resampled here from the source; mismatch: RMS difference of\n"
+              "the recording from that reference, in %% of the reference's RMS.\n\n");
+  std::printf("clip  rate   source ms  reference ms  heard ms  difference ms  mismatch %%\n");
   for (int n = 1; n <= morvane::kClipCount; ++n) {
     const Source& s = sources[static_cast<std::size_t>(n)];
     if (s.rate == 0) {
@@ -249,11 +292,12 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(100ms);  // let the recording catch up
     const Heard h = Find(recorder, s, played, next);
     const double diff = h.lengthMs - SourceLengthMs(s);
-    // Within one device sample either side of the source's own length, plus a recorded sample.
-    const bool whole = h.found && std::abs(diff) <= 2000.0 / kRecordRate + 1000.0 / s.rate;
+    // Within a device sample or two either way, and the same waveform.
+    const bool whole = h.found && std::abs(diff) <= 0.1 && h.mismatch < 5;
     allWhole = allWhole && whole;
-    std::printf("%4d  %5d  %9.1f  %8.1f  %+13.1f%s\n", n, s.rate, SourceLengthMs(s),
-                h.found ? h.lengthMs : 0.0, h.found ? diff : 0.0, whole ? "" : "  NOT WHOLE");
+    std::printf("%4d  %5d  %9.1f  %12.1f  %8.1f  %+13.2f  %10.1f%s\n", n, s.rate, s.total * 1000,
+                SourceLengthMs(s), h.found ? h.lengthMs : 0.0, h.found ? diff : 0.0,
+                h.found ? h.mismatch : 100.0, whole ? "" : "  NOT WHOLE");
   }
 
   // The arrival clip, as the game plays it: from a quiet device, at irregular moments.
@@ -269,6 +313,14 @@ int main(int argc, char** argv) {
     if (h.found) onsets.push_back(h.onsetMs);
   }
   recorder.Stop();
+  if (const char* keep = std::getenv("MORVANE_BENCH_RECORDING")) {
+    // The raw recording, for a closer look (sox -r 48000 -e signed -b 16 -c 1 ...).
+    const std::vector<std::int16_t> all = recorder.Samples();
+    if (FILE* f = std::fopen(keep, "wb")) {
+      std::fwrite(all.data(), sizeof(std::int16_t), all.size(), f);
+      std::fclose(f);
+    }
+  }
   std::sort(onsets.begin(), onsets.end());
   if (onsets.size() == kRuns) {
     std::printf("\nonset of clip 11 over %d plays: median %.1f ms, worst %.1f ms, best %.1f ms "
