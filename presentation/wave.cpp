@@ -158,8 +158,11 @@ std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int chann
   const std::uint64_t rateOut = static_cast<std::uint64_t>(rate);
   const std::size_t length = static_cast<std::size_t>((frames * rateOut + rateIn / 2) / rateIn);
 
-  // Just below the lower of the two Nyquist frequencies: nothing folds back, nothing is mirrored.
-  const double cutoff = 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
+  // Just below the lower of the two Nyquist frequencies: nothing folds back, nothing is
+  // mirrored. At the clip's own rate the kernel falls on its zeros: a plain copy.
+  const double cutoff = rate == clip.rate
+                            ? 0.5
+                            : 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
   const Kernel kernel(cutoff);
   const double reach = kernel.halfWidth();
   std::vector<std::vector<double>> resampled(source.size(), std::vector<double>(length));
