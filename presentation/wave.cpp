@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace morvane {
 
@@ -165,29 +166,56 @@ std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int chann
                             : 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
   const Kernel kernel(cutoff);
   const double reach = kernel.halfWidth();
-  std::vector<std::vector<double>> resampled(source.size(), std::vector<double>(length));
-  std::vector<double> taps;
-  for (std::size_t i = 0; i < length; ++i) {
-    const double x = static_cast<double>(i * rateIn) / static_cast<double>(rateOut);
-    const long first = static_cast<long>(std::ceil(x - reach));
-    const long last = static_cast<long>(std::floor(x + reach));
-    // Weights over the whole reach (silence before and after the clip included), so the
-    // level is kept exactly and the clip fades into the silence around it as it should.
-    taps.clear();
-    double weight = 0;
-    for (long k = first; k <= last; ++k) {
-      taps.push_back(kernel.At(x - static_cast<double>(k)));
-      weight += taps.back();
+  // Output frame i lies at source position i * down / up. The same fractions come round again
+  // and again, so each one's taps (normalised by their sum, silence around the clip included,
+  // so levels are kept exactly) are worked out once.
+  const std::uint64_t common = std::gcd(rateIn, rateOut);
+  const std::uint64_t up = rateOut / common;
+  const std::uint64_t down = rateIn / common;
+  struct Taps {
+    long first = 0;  // relative to the source sample at or before the position
+    std::vector<double> weights;
+  };
+  const auto tapsAt = [&](double fraction) {
+    Taps t;
+    t.first = static_cast<long>(std::ceil(fraction - reach));
+    const long last = static_cast<long>(std::floor(fraction + reach));
+    double sum = 0;
+    for (long k = t.first; k <= last; ++k) {
+      t.weights.push_back(kernel.At(fraction - static_cast<double>(k)));
+      sum += t.weights.back();
     }
+    for (double& w : t.weights) w = sum > 0 ? w / sum : 0;
+    return t;
+  };
+  constexpr std::uint64_t kMostPhases = 4096;
+  std::vector<Taps> phases;
+  if (up <= kMostPhases) {
+    for (std::uint64_t p = 0; p < up; ++p) {
+      phases.push_back(tapsAt(static_cast<double>(p) / static_cast<double>(up)));
+    }
+  }
+
+  std::vector<std::vector<double>> resampled(source.size(), std::vector<double>(length));
+  Taps odd;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint64_t position = i * down;
+    const long base = static_cast<long>(position / up);
+    const std::uint64_t phase = position % up;
+    if (phases.empty()) odd = tapsAt(static_cast<double>(phase) / static_cast<double>(up));
+    const Taps& taps = phases.empty() ? odd : phases[phase];
+    const long first = base + taps.first;
     const long from = std::max(first, 0L);
-    const long to = std::min(last, static_cast<long>(frames) - 1);
+    const long to =
+        std::min(first + static_cast<long>(taps.weights.size()), static_cast<long>(frames));
     for (std::size_t c = 0; c < source.size(); ++c) {
       double sum = 0;
-      for (long k = from; k <= to; ++k) {
-        sum += source[c][static_cast<std::size_t>(k)] * taps[static_cast<std::size_t>(k - first)];
+      for (long k = from; k < to; ++k) {
+        sum += source[c][static_cast<std::size_t>(k)] *
+               taps.weights[static_cast<std::size_t>(k - first)];
       }
       // Ringing past the clip's own peak would be louder than anything in it.
-      resampled[c][i] = std::clamp(weight > 0 ? sum / weight : 0.0, -peak, peak);
+      resampled[c][i] = std::clamp(sum, -peak, peak);
     }
   }
 

@@ -25,7 +25,8 @@ struct Case {
 
 TEST(ResampleClip, KeepsTheWholeClipAndItsShape) {
   const Case cases[] = {{22050, 48000, 2}, {11025, 48000, 2}, {22050, 44100, 1},
-                        {11025, 44100, 2}, {22050, 22050, 2}, {22050, 16000, 1}};
+                        {11025, 44100, 2}, {22050, 22050, 2}, {22050, 16000, 1},
+                        {22050, 47999, 1}};  // the last one with no short cycle of positions
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " x" +
                  std::to_string(c.channels));
