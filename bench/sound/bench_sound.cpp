@@ -209,9 +209,10 @@ struct Heard {
 };
 
 // Looks for the clip played at `played` in the recording, before `until`.
-Heard Find(Recorder& recorder, const Source& source, double played, double until) {
+Heard Find(Recorder& recorder, const Source& source, double played, double until,
+           double lookBack = 0.05) {
   const std::vector<std::int16_t> samples = recorder.Samples();
-  const std::size_t from = recorder.IndexAt(played - 0.05);
+  const std::size_t from = recorder.IndexAt(played - lookBack);
   const std::size_t to = std::min(samples.size(), recorder.IndexAt(until));
   Heard h;
   std::size_t first = 0, last = 0;
@@ -312,6 +313,21 @@ int main(int argc, char** argv) {
     const Heard h = Find(recorder, arrival, played, Seconds(Clock::now()));
     if (h.found) onsets.push_back(h.onsetMs);
   }
+  // The clicks of a rising animation: clip 4 every 50 ms, the device still running from the
+  // click before (it is parked only after 4 silent buffers).
+  std::vector<double> running;
+  const Source& click = sources[4];
+  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < kRuns + 1 && click.rate != 0; ++i) {
+    const double played = Seconds(Clock::now());
+    bank.PlayClip(4);
+    std::this_thread::sleep_for(50ms);
+    // The first click wakes the device; the others find it running.
+    if (i == 0) continue;
+    const Heard h = Find(recorder, click, played, Seconds(Clock::now()), 0);
+    if (h.found) running.push_back(h.onsetMs);
+  }
+  std::this_thread::sleep_for(200ms);
   recorder.Stop();
   if (const char* keep = std::getenv("MORVANE_BENCH_RECORDING")) {
     // The raw recording, for a closer look (sox -r 48000 -e signed -b 16 -c 1 ...).
@@ -323,12 +339,21 @@ int main(int argc, char** argv) {
   }
   std::sort(onsets.begin(), onsets.end());
   if (onsets.size() == kRuns) {
-    std::printf("\nonset of clip 11 over %d plays: median %.1f ms, worst %.1f ms, best %.1f ms "
+    std::printf("\nonset of clip 11 over %d plays from a parked device: median %.1f ms, worst %.1f ms, best %.1f ms "
                 "(aim: 20 and 30)\n",
                 kRuns, (onsets[kRuns / 2 - 1] + onsets[kRuns / 2]) / 2, onsets.back(),
                 onsets.front());
   } else {
     std::printf("\nonset: clip 11 heard in only %zu of %d plays\n", onsets.size(), kRuns);
+  }
+
+  std::sort(running.begin(), running.end());
+  if (running.size() == kRuns) {
+    std::printf("onset of clip 4 every 50 ms, device running: median %.1f ms, worst %.1f ms, "
+                "best %.1f ms\n",
+                (running[kRuns / 2 - 1] + running[kRuns / 2]) / 2, running.back(), running.front());
+  } else {
+    std::printf("onset: clip 4 heard in only %zu of %d plays\n", running.size(), kRuns);
   }
 
   // Idle: the bank open, nothing playing, nothing else in this process.
