@@ -232,9 +232,7 @@ void SoundBank::OpenDevice() {
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // About 21 ms: enough to ride out a busy moment of the machine. A clip still starts within
-  // a few milliseconds, as the device is woken for it with nothing queued.
-  want.samples = 1024;
+  want.samples = 512;  // about 11 ms: a clip cutting off another starts well within 20 ms
   want.callback = &Device::Fill;
   want.userdata = device_.get();
   // Clips are resampled once, here, to the device's own rate; the short buffer stays.
