@@ -60,10 +60,13 @@ def main():
                 best = (err, s)
         err, s = best
         end = s + len(ref)
-        after = x[end:end + 2000]
+        # Silence after it: up to the next sound, or for a while at the end of the stream.
+        following = starts[i + 1] if i + 1 < len(starts) else len(x)
+        after = x[end:min(end + 2000, following)]
         written = sizes[sizes[:, 1] >= (s + 1) * 4]
         at = written[0, 0] - launched if len(written) else float("nan")
-        whole = err < 0.02 and b < end and np.all(after == 0) and np.all(np.abs(x[end - 8:end]) <= STEP)
+        whole = (err < 0.02 and b < end and len(after) >= 400 and np.all(after == 0)
+                 and np.all(np.abs(x[end - 8:end]) <= STEP))
         print("sound %d: written %.2f s after launch, %.1f ms long (source %.1f ms), "
               "off the source by %.2f %% RMS, peak %d (source %d), %s" %
               (i + 1, at, (b - a + 1) * 1000 / RATE, len(ref) * 1000 / RATE, err * 100,
