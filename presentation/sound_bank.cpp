@@ -52,9 +52,7 @@ struct SoundBank::Device {
     events.fetch_add(1, std::memory_order_release);
     events.notify_one();
   }
-  bool RequestPending() const {
-    return (request.load(std::memory_order_acquire) >> 16) != seen;
-  }
+  bool RequestPending() const { return (request.load(std::memory_order_acquire) >> 16) != seen; }
 
   static void SDLCALL Fill(void* user, Uint8* stream, int length) {
     auto* device = static_cast<Device*>(user);
@@ -236,15 +234,15 @@ void SoundBank::OpenDevice() {
   want.callback = &Device::Fill;
   want.userdata = device_.get();
   // Clips are resampled once, here, to the device's own rate; the short buffer stays.
-  device_->id = SDL_OpenAudioDevice(nullptr, 0, &want, &device_->spec,
-                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  device_->id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &device_->spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_->id != 0) {
-    const std::size_t frame = SDL_AUDIO_BITSIZE(device_->spec.format) / 8 *
-                              std::size_t{device_->spec.channels};
+    const std::size_t frame =
+        SDL_AUDIO_BITSIZE(device_->spec.format) / 8 * std::size_t{device_->spec.channels};
     device_->leadInBytes = static_cast<std::size_t>(device_->spec.freq) / kLeadInPerSecond * frame;
   } else {
-    ReportOnce("device", std::string("no sound output (") + SDL_GetError() +
-                             "); the game plays silently");
+    ReportOnce("device",
+               std::string("no sound output (") + SDL_GetError() + "); the game plays silently");
   }
 }
 

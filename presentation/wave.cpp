@@ -36,8 +36,7 @@ std::vector<std::vector<double>> Channels(const WaveClip& clip) {
   const std::uint8_t* p = clip.samples.data();
   for (std::size_t f = 0; f < frames; ++f) {
     for (std::size_t c = 0; c < channels; ++c, p += bytes) {
-      out[c][f] = bytes == 1 ? (p[0] - 128) / 128.0
-                             : static_cast<std::int16_t>(Le16(p)) / 32768.0;
+      out[c][f] = bytes == 1 ? (p[0] - 128) / 128.0 : static_cast<std::int16_t>(Le16(p)) / 32768.0;
     }
   }
   return out;
@@ -161,9 +160,8 @@ std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int chann
 
   // Just below the lower of the two Nyquist frequencies: nothing folds back, nothing is
   // mirrored. At the clip's own rate the kernel falls on its zeros: a plain copy.
-  const double cutoff = rate == clip.rate
-                            ? 0.5
-                            : 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
+  const double cutoff =
+      rate == clip.rate ? 0.5 : 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
   const Kernel kernel(cutoff);
   const double reach = kernel.halfWidth();
   // Output frame i lies at source position i * down / up. The same fractions come round again

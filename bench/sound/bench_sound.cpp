@@ -14,10 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -128,7 +128,8 @@ class Recorder {
           odd = buffer[static_cast<std::size_t>(i)];
           haveOdd = true;
         } else {
-          samples_.push_back(static_cast<std::int16_t>(odd | (buffer[static_cast<std::size_t>(i)] << 8)));
+          samples_.push_back(
+              static_cast<std::int16_t>(odd | (buffer[static_cast<std::size_t>(i)] << 8)));
           haveOdd = false;
         }
       }
@@ -224,8 +225,8 @@ Heard Find(Recorder& recorder, const Source& source, double played, double until
     }
   }
   if (!h.found) return h;
-  h.onsetMs = (recorder.TimeOf(first) - played -
-               static_cast<double>(source.first) / kRecordRate) * 1000;
+  h.onsetMs =
+      (recorder.TimeOf(first) - played - static_cast<double>(source.first) / kRecordRate) * 1000;
   h.lengthMs = static_cast<double>(last - first + 1) / kRecordRate * 1000;
   // Line the reference up near its first sound (a fade-in may cross the threshold a sample
   // early or late) and compare sample by sample.
@@ -237,8 +238,9 @@ Heard Find(Recorder& recorder, const Source& source, double played, double until
     double diff = 0;
     for (std::size_t i = 0; i < source.reference.size(); ++i) {
       const long at = start + static_cast<long>(i);
-      const double heard =
-          at >= 0 && at < static_cast<long>(samples.size()) ? samples[static_cast<std::size_t>(at)] : 0;
+      const double heard = at >= 0 && at < static_cast<long>(samples.size())
+                               ? samples[static_cast<std::size_t>(at)]
+                               : 0;
       diff += (heard - source.reference[i]) * (heard - source.reference[i]);
     }
     h.mismatch = std::min(h.mismatch, std::sqrt(diff / energy) * 100);
@@ -275,9 +277,10 @@ int main(int argc, char** argv) {
   std::mt19937 jitter(11);
   std::uniform_int_distribution<int> extraMs(0, 40);
   bool allWhole = true;
-  std::printf("\nHeard length: first to last sample of at least two 8-bit steps, in the recording\n"
-              "and in a reference resampled here from the source; mismatch: RMS difference of\n"
-              "the recording from that reference, in %% of the reference's RMS.\n\n");
+  std::printf(
+      "\nHeard length: first to last sample of at least two 8-bit steps, in the recording\n"
+      "and in a reference resampled here from the source; mismatch: RMS difference of\n"
+      "the recording from that reference, in %% of the reference's RMS.\n\n");
   std::printf("clip  rate   source ms  reference ms  heard ms  difference ms  mismatch %%\n");
   for (int n = 1; n <= morvane::kClipCount; ++n) {
     const Source& s = sources[static_cast<std::size_t>(n)];
@@ -339,19 +342,21 @@ int main(int argc, char** argv) {
   }
   std::sort(onsets.begin(), onsets.end());
   if (onsets.size() == kRuns) {
-    std::printf("\nonset of clip 11 over %d plays from a parked device: median %.1f ms, worst %.1f ms, best %.1f ms "
-                "(aim: 20 and 30)\n",
-                kRuns, (onsets[kRuns / 2 - 1] + onsets[kRuns / 2]) / 2, onsets.back(),
-                onsets.front());
+    std::printf(
+        "\nonset of clip 11 over %d plays from a parked device: median %.1f ms, worst %.1f ms, "
+        "best %.1f ms "
+        "(aim: 20 and 30)\n",
+        kRuns, (onsets[kRuns / 2 - 1] + onsets[kRuns / 2]) / 2, onsets.back(), onsets.front());
   } else {
     std::printf("\nonset: clip 11 heard in only %zu of %d plays\n", onsets.size(), kRuns);
   }
 
   std::sort(running.begin(), running.end());
   if (running.size() == kRuns) {
-    std::printf("onset of clip 4 every 50 ms, device running: median %.1f ms, worst %.1f ms, "
-                "best %.1f ms\n",
-                (running[kRuns / 2 - 1] + running[kRuns / 2]) / 2, running.back(), running.front());
+    std::printf(
+        "onset of clip 4 every 50 ms, device running: median %.1f ms, worst %.1f ms, "
+        "best %.1f ms\n",
+        (running[kRuns / 2 - 1] + running[kRuns / 2]) / 2, running.back(), running.front());
   } else {
     std::printf("onset: clip 4 heard in only %zu of %d plays\n", running.size(), kRuns);
   }

@@ -16,11 +16,11 @@ inline std::vector<double> Channel(const WaveClip& clip, int channel) {
   const int bytes = clip.bitsPerSample / 8;
   const std::size_t stride = static_cast<std::size_t>(bytes * clip.channels);
   std::vector<double> out;
-  for (std::size_t at = static_cast<std::size_t>(bytes * channel); at + bytes <= clip.samples.size();
-       at += stride) {
-    out.push_back(bytes == 1 ? (clip.samples[at] - 128) * 256.0
-                             : static_cast<std::int16_t>(clip.samples[at] |
-                                                         clip.samples[at + 1] << 8));
+  for (std::size_t at = static_cast<std::size_t>(bytes * channel);
+       at + bytes <= clip.samples.size(); at += stride) {
+    out.push_back(bytes == 1
+                      ? (clip.samples[at] - 128) * 256.0
+                      : static_cast<std::int16_t>(clip.samples[at] | clip.samples[at + 1] << 8));
   }
   return out;
 }
@@ -70,7 +70,8 @@ inline WaveClip FadedTones(int rate, double seconds) {
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double fade = std::sin(M_PI * static_cast<double>(i) / static_cast<double>(n - 1));
-    const double v = fade * (0.6 * std::sin(2 * M_PI * 440 * t) + 0.3 * std::sin(2 * M_PI * 1250 * t));
+    const double v =
+        fade * (0.6 * std::sin(2 * M_PI * 440 * t) + 0.3 * std::sin(2 * M_PI * 1250 * t));
     clip.samples.push_back(static_cast<std::uint8_t>(std::lround(128 + 127 * v)));
   }
   return clip;

@@ -24,9 +24,10 @@ struct Case {
 };
 
 TEST(ResampleClip, KeepsTheWholeClipAndItsShape) {
-  const Case cases[] = {{22050, 48000, 2}, {11025, 48000, 2}, {22050, 44100, 1},
-                        {11025, 44100, 2}, {22050, 22050, 2}, {22050, 16000, 1},
-                        {22050, 47999, 1}};  // the last one with no short cycle of positions
+  const Case cases[] = {
+      {22050, 48000, 2}, {11025, 48000, 2}, {22050, 44100, 1}, {11025, 44100, 2},
+      {22050, 22050, 2}, {22050, 16000, 1}, {22050, 47999, 1}};  // the last one with no short cycle
+                                                                 // of positions
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " x" +
                  std::to_string(c.channels));
@@ -36,8 +37,9 @@ TEST(ResampleClip, KeepsTheWholeClipAndItsShape) {
     const std::size_t frames = out.size() / static_cast<std::size_t>(c.channels);
     ASSERT_EQ(out.size() % static_cast<std::size_t>(c.channels), 0u);
     // Within one device frame of the source's own duration.
-    EXPECT_LE(std::abs(static_cast<double>(frames) -
-                       static_cast<double>(source.size()) * c.to / c.from), 1.0);
+    EXPECT_LE(
+        std::abs(static_cast<double>(frames) - static_cast<double>(source.size()) * c.to / c.from),
+        1.0);
     double worst = 0, squares = 0;
     for (std::size_t i = 0; i < frames; ++i) {
       for (int ch = 0; ch < c.channels; ++ch) {
@@ -84,7 +86,8 @@ TEST(ResampleClip, StereoKeepsItsSidesAndMixesDownForOneChannel) {
   for (int i = 0; i < 2205; ++i) {
     const double fade = std::sin(M_PI * i / 2204.0);
     for (double f : {300.0, 700.0}) {
-      const auto v = static_cast<std::int16_t>(std::lround(12000 * fade * std::sin(2 * M_PI * f * i / 22050)));
+      const auto v =
+          static_cast<std::int16_t>(std::lround(12000 * fade * std::sin(2 * M_PI * f * i / 22050)));
       clip.samples.push_back(static_cast<std::uint8_t>(v & 0xff));
       clip.samples.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
     }
@@ -131,7 +134,8 @@ TEST(ResampleClip, TheGamesClipsReachTheDeviceWhole) {
       const double expected = static_cast<double>(source.size()) * rate / clip->rate;
       EXPECT_LE(std::abs(static_cast<double>(out.size()) - expected), 1.0);
       ASSERT_GE(out.size(), 8u);
-      for (std::size_t i = out.size() - 8; i < out.size(); ++i) EXPECT_LE(std::abs(out[i]), 256) << i;
+      for (std::size_t i = out.size() - 8; i < out.size(); ++i)
+        EXPECT_LE(std::abs(out[i]), 256) << i;
       EXPECT_LE(*std::max_element(out.begin(), out.end()), Peak(source));
       EXPECT_GE(*std::min_element(out.begin(), out.end()), -Peak(source));
       double squares = 0, energy = 0;

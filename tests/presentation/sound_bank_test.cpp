@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -72,8 +72,8 @@ std::vector<std::uint8_t> ImageOf(const WaveClip& clip) {
 std::size_t Find(const std::vector<std::int16_t>& all, const std::vector<std::int16_t>& part,
                  std::size_t from = 0) {
   if (part.empty() || from > all.size()) return std::string::npos;
-  const auto it = std::search(all.begin() + static_cast<long>(from), all.end(), part.begin(),
-                              part.end());
+  const auto it =
+      std::search(all.begin() + static_cast<long>(from), all.end(), part.begin(), part.end());
   return it == all.end() ? std::string::npos : static_cast<std::size_t>(it - all.begin());
 }
 
@@ -124,12 +124,14 @@ TEST(SoundBank, EveryClipReachesTheDeviceWhole) {
                                          test::FadedTones(22050, 0.0073)};
   std::vector<std::vector<std::uint8_t>> images;
   for (const WaveClip& s : sources) images.push_back(ImageOf(s));
-  const Played p = Play(images, [] { return true; }, [](SoundBank& bank, DiskAudio&) {
-    for (int n = 1; n <= 3; ++n) {
-      bank.PlayClip(n);
-      std::this_thread::sleep_for(150ms);
-    }
-  });
+  const Played p = Play(
+      images, [] { return true; },
+      [](SoundBank& bank, DiskAudio&) {
+        for (int n = 1; n <= 3; ++n) {
+          bank.PlayClip(n);
+          std::this_thread::sleep_for(150ms);
+        }
+      });
   ASSERT_EQ(p.channels, 2);
   std::vector<double> left;
   for (std::size_t i = 0; i < p.samples.size(); i += 2) {
@@ -144,7 +146,8 @@ TEST(SoundBank, EveryClipReachesTheDeviceWhole) {
     const std::size_t length = static_cast<std::size_t>(
         std::llround(static_cast<double>(source.size()) * p.rate / clip.rate));
     std::vector<double> reference(length);
-    for (std::size_t i = 0; i < length; ++i) reference[i] = test::Sinc(source, clip.rate, p.rate, i);
+    for (std::size_t i = 0; i < length; ++i)
+      reference[i] = test::Sinc(source, clip.rate, p.rate, i);
     // The clip starts at the first sound after the one before; line it up within a frame or two.
     while (from < left.size() && left[from] == 0) ++from;
     ASSERT_LT(from, left.size());
@@ -169,7 +172,8 @@ TEST(SoundBank, EveryClipReachesTheDeviceWhole) {
       if (std::abs(reference[i]) > 256) lastReference = i;
     }
     EXPECT_NEAR(static_cast<double>(last - start), static_cast<double>(lastReference), 1.0);
-    for (std::size_t i = start + length - 4; i < start + length; ++i) EXPECT_LE(std::abs(left[i]), 256);
+    for (std::size_t i = start + length - 4; i < start + length; ++i)
+      EXPECT_LE(std::abs(left[i]), 256);
     for (std::size_t i = start + length; i < std::min(left.size(), start + length + 400); ++i) {
       ASSERT_EQ(left[i], 0) << "after the clip, frame " << i - start;
     }
@@ -185,15 +189,17 @@ TEST(SoundBank, EveryClipReachesTheDeviceWhole) {
 // plays from its first sample.
 TEST(SoundBank, NothingRunsBetweenClips) {
   long quietGrowth = -1;
-  const Played p = Play(TestClips(), [] { return true; }, [&](SoundBank& bank, DiskAudio& disk) {
-    bank.PlayClip(3);
-    std::this_thread::sleep_for(300ms);
-    const long before = disk.Size();
-    std::this_thread::sleep_for(300ms);  // a running device writes about 56 KB meanwhile
-    quietGrowth = disk.Size() - before;
-    bank.PlayClip(2);
-    std::this_thread::sleep_for(400ms);
-  });
+  const Played p = Play(
+      TestClips(), [] { return true; },
+      [&](SoundBank& bank, DiskAudio& disk) {
+        bank.PlayClip(3);
+        std::this_thread::sleep_for(300ms);
+        const long before = disk.Size();
+        std::this_thread::sleep_for(300ms);  // a running device writes about 56 KB meanwhile
+        quietGrowth = disk.Size() - before;
+        bank.PlayClip(2);
+        std::this_thread::sleep_for(400ms);
+      });
   EXPECT_EQ(quietGrowth, 0);
   const std::size_t second = Find(p.samples, p.clips[2]);
   ASSERT_NE(second, std::string::npos);
@@ -206,14 +212,16 @@ TEST(SoundBank, ClipsAtAnyMomentAreNeverLost) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const Played p = Play(TestClips(), [] { return true; }, [&](SoundBank& bank, DiskAudio&) {
-    for (int i = 0; i < 40; ++i) {
-      bank.PlayClip(3);
-      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
-    }
-    bank.PlayClip(2);
-    std::this_thread::sleep_for(400ms);
-  });
+  const Played p = Play(
+      TestClips(), [] { return true; },
+      [&](SoundBank& bank, DiskAudio&) {
+        for (int i = 0; i < 40; ++i) {
+          bank.PlayClip(3);
+          std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
+        }
+        bank.PlayClip(2);
+        std::this_thread::sleep_for(400ms);
+      });
   const std::size_t last = Find(p.samples, p.clips[2]);
   ASSERT_NE(last, std::string::npos);
   EXPECT_TRUE(AllSilence(p.samples, last + p.clips[2].size(), p.samples.size()));
@@ -221,12 +229,14 @@ TEST(SoundBank, ClipsAtAnyMomentAreNeverLost) {
 
 // A new clip cuts off the one still sounding, right where it stands.
 TEST(SoundBank, ANewClipCutsOffThePreviousOne) {
-  const Played p = Play(TestClips(), [] { return true; }, [](SoundBank& bank, DiskAudio&) {
-    bank.PlayClip(1);
-    std::this_thread::sleep_for(200ms);
-    bank.PlayClip(2);
-    std::this_thread::sleep_for(350ms);
-  });
+  const Played p = Play(
+      TestClips(), [] { return true; },
+      [](SoundBank& bank, DiskAudio&) {
+        bank.PlayClip(1);
+        std::this_thread::sleep_for(200ms);
+        bank.PlayClip(2);
+        std::this_thread::sleep_for(350ms);
+      });
   const std::size_t first = Find(p.samples, Head(p.clips[1], 512));
   const std::size_t second = Find(p.samples, p.clips[2]);
   ASSERT_NE(first, std::string::npos);
@@ -239,12 +249,14 @@ TEST(SoundBank, ANewClipCutsOffThePreviousOne) {
 }
 
 TEST(SoundBank, ClipZeroStopsTheSound) {
-  const Played p = Play(TestClips(), [] { return true; }, [](SoundBank& bank, DiskAudio&) {
-    bank.PlayClip(1);
-    std::this_thread::sleep_for(150ms);
-    bank.PlayClip(0);
-    std::this_thread::sleep_for(150ms);
-  });
+  const Played p = Play(
+      TestClips(), [] { return true; },
+      [](SoundBank& bank, DiskAudio&) {
+        bank.PlayClip(1);
+        std::this_thread::sleep_for(150ms);
+        bank.PlayClip(0);
+        std::this_thread::sleep_for(150ms);
+      });
   const std::size_t first = Find(p.samples, Head(p.clips[1], 512));
   ASSERT_NE(first, std::string::npos);
   std::size_t heard = 0;
@@ -258,17 +270,19 @@ TEST(SoundBank, ClipZeroStopsTheSound) {
 // With the sound switch off nothing starts and nothing stops: a clip already sounding plays on.
 TEST(SoundBank, TheSoundSwitchIsReadAtEveryCall) {
   bool on = false;
-  const Played p = Play(TestClips(), [&] { return on; }, [&](SoundBank& bank, DiskAudio&) {
-    bank.PlayClip(3);
-    std::this_thread::sleep_for(60ms);
-    on = true;
-    bank.PlayClip(2);
-    std::this_thread::sleep_for(60ms);
-    on = false;
-    bank.PlayClip(0);
-    bank.PlayClip(1);
-    std::this_thread::sleep_for(300ms);
-  });
+  const Played p = Play(
+      TestClips(), [&] { return on; },
+      [&](SoundBank& bank, DiskAudio&) {
+        bank.PlayClip(3);
+        std::this_thread::sleep_for(60ms);
+        on = true;
+        bank.PlayClip(2);
+        std::this_thread::sleep_for(60ms);
+        on = false;
+        bank.PlayClip(0);
+        bank.PlayClip(1);
+        std::this_thread::sleep_for(300ms);
+      });
   EXPECT_EQ(Find(p.samples, p.clips[3]), std::string::npos);
   EXPECT_EQ(Find(p.samples, Head(p.clips[1], 512)), std::string::npos);
   EXPECT_NE(Find(p.samples, p.clips[2]), std::string::npos);  // played to its end
@@ -278,16 +292,18 @@ TEST(SoundBank, UnusableClipsAreReportedOnceAndSkipped) {
   std::vector<std::vector<std::uint8_t>> images = TestClips();
   images[1].resize(images[1].size() / 2);  // truncated
   images.push_back({});                    // missing
-  const Played p = Play(images, [] { return true; }, [](SoundBank& bank, DiskAudio&) {
-    for (int i = 0; i < 3; ++i) {
-      bank.PlayClip(2);
-      bank.PlayClip(4);
-      bank.PlayClip(19);
-      bank.PlayClip(-1);
-    }
-    bank.PlayClip(3);
-    std::this_thread::sleep_for(100ms);
-  });
+  const Played p = Play(
+      images, [] { return true; },
+      [](SoundBank& bank, DiskAudio&) {
+        for (int i = 0; i < 3; ++i) {
+          bank.PlayClip(2);
+          bank.PlayClip(4);
+          bank.PlayClip(19);
+          bank.PlayClip(-1);
+        }
+        bank.PlayClip(3);
+        std::this_thread::sleep_for(100ms);
+      });
   EXPECT_TRUE(p.clips[2].empty());
   EXPECT_NE(Find(p.samples, p.clips[3]), std::string::npos);  // the good ones still play
   ASSERT_EQ(p.reports.size(), 4u);
@@ -312,11 +328,12 @@ TEST(SoundBank, WithoutAnAudioDeviceClipsAreSkippedAndReportedOnce) {
 }
 
 TEST(SoundBank, ASwitchThatFailsMeansSilence) {
-  const Played p = Play(TestClips(), []() -> bool { throw std::runtime_error("switch gone"); },
-                        [](SoundBank& bank, DiskAudio&) {
-                          bank.PlayClip(3);
-                          std::this_thread::sleep_for(60ms);
-                        });
+  const Played p = Play(
+      TestClips(), []() -> bool { throw std::runtime_error("switch gone"); },
+      [](SoundBank& bank, DiskAudio&) {
+        bank.PlayClip(3);
+        std::this_thread::sleep_for(60ms);
+      });
   EXPECT_EQ(Find(p.samples, p.clips[3]), std::string::npos);
 }
 
