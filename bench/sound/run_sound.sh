@@ -21,11 +21,13 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Nothing of the user's own sound server is touched: runtime folder, socket and home are ours.
+# Like a desktop's sound server it runs at raised and real-time priority (where allowed).
 mkdir -m 700 "$work/runtime"
 export HOME="$work" XDG_RUNTIME_DIR="$work/runtime" PULSE_RUNTIME_PATH="$work/runtime/pulse"
 export PULSE_SERVER="unix:$work/pulse.socket"
 unset PULSE_SINK PULSE_SOURCE
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+  --high-priority=yes --realtime=yes \
   --log-level=error \
   -L "module-native-protocol-unix socket=$work/pulse.socket auth-anonymous=1" \
   -L "module-null-sink sink_name=bench rate=48000 channels=2" >"$work/pulse.log" 2>&1 &
