@@ -42,6 +42,7 @@ echo "bench: private PulseAudio at $PULSE_SERVER, recording the null sink's moni
 
 export SDL_AUDIODRIVER=pulseaudio
 # A short recording latency keeps the null sink rendering in small steps, so the times at which
-# the recording arrives are within a few milliseconds of when the sink played it.
-"$bench" parecord --raw --format=s16le --rate=48000 --channels=1 --latency-msec=5 \
+# the recording arrives are close to when the sink played it; much shorter, and a busy machine
+# starts to tear the recording itself.
+"$bench" parecord --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
   --device=bench.monitor --stream-name="bench recorder"
