@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
 
   const QString programDir = QCoreApplication::applicationDirPath() + QDir::separator();
   morvane::TProgram program(morvane::SettingsStore::DefaultPath(), programDir);
+  // At once, so the first arrival is heard; opening never holds up the window.
+  program.MainForm()->OpenSounds();
   QObject::connect(program.MainForm(), &morvane::TMainForm::Finished, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   program.MainForm()->ShowFirst();

@@ -514,9 +514,6 @@ void TMainForm::ShowFirst() {
   normalFrame_ = frameGeometry();
   startingUp_ = false;
   activateWindow();
-  // Opening the audio device can take a while; the window is up first. The first game's
-  // deal at level 1 is silent, so no clip is missed.
-  QMetaObject::invokeMethod(this, &TMainForm::OpenSounds, Qt::QueuedConnection);
   QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
 }
 

@@ -119,7 +119,7 @@ class TMainForm : public QWidget, public Outward {
   void ApplyLanguage();
   // Runs the language dialog modally (no texts applied).
   void ChooseLanguage();
-  // Opens the sound bank (done once the window is up; clips before that are silent).
+  // Opens the sound bank; the device opens beside the game and clips play once it is ready.
   void OpenSounds();
 
   // Shows a settings failure in the standard error box, at most once per user action. One
