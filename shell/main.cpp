@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   morvane::TCompositorGuard::InstallIfNeeded(app);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
-  QCoreApplication::setApplicationName(QStringLiteral("morvane"));
+  // On X11 the name is the class in WM_CLASS, which ties the window to the desktop entry
+  // (its StartupWMClass) as the app id does on Wayland.
+  QCoreApplication::setApplicationName(QStringLiteral("org.example.Morvane"));
   // The main window's close sequence decides when the program ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
 
   const QString programDir = QCoreApplication::applicationDirPath() + QDir::separator();
   morvane::TProgram program(morvane::SettingsStore::DefaultPath(), programDir);
+  // At once, so the first arrival is heard; opening never holds up the window.
+  program.MainForm()->OpenSounds();
   QObject::connect(program.MainForm(), &morvane::TMainForm::Finished, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   program.MainForm()->ShowFirst();

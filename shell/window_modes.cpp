@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/frame_placer.h"
 #include "shell/main_form.h"
 
 namespace morvane {
@@ -100,7 +101,10 @@ void TMainForm::MeetRestoredOuterSize() {
   if (frame.width() <= 0 && frame.height() <= 0) return;  // not framed yet
   const QSize outer = restoredOuter_;
   restoredOuter_ = QSize();
+  if (size() == (outer - frame).expandedTo(minimumSize())) return;
   resize(outer - frame);
+  // The place depends on the outer size (kept on the desktop, or centred).
+  if (placer_ != nullptr) placer_->Place();
 }
 
 }  // namespace morvane
