@@ -6,7 +6,7 @@
 #   - weston (its X11 backend inside Xvfb, the game on Qt's Wayland platform): the
 #     decoration's maximise on a fixed-size dialog and on the main window, full screen and
 #     restore all leave the game running, and it quits normally afterwards.
-# Screenshots of every step are left in the artifact folder.
+# Screenshots of every step are left in the artifact folder. The desktops are desktop.sh's.
 #
 # usage: scale_desktops.sh <path to morvane> <artifact folder>
 set -euo pipefail
@@ -16,18 +16,15 @@ artifacts=$2
 mkdir -p "$artifacts"
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb openbox weston xdotool xwininfo import convert compare python3; do
+for tool in Xvfb openbox weston xdotool xwininfo import convert compare; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 game_pid=""
 cleanup() {
-  for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  done
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
+  stop_desktop
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -42,9 +39,7 @@ fail() {
 }
 log() { echo "e2e: $*"; }
 
-source "$here/xvfb.sh"
-start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-log "X server on $DISPLAY"
+source "$here/desktop.sh"
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
@@ -67,10 +62,8 @@ finish_game() {  # waits for the game to end by itself and checks its status
 }
 
 # === openbox ==================================================================================
-export QT_QPA_PLATFORM=xcb
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
+start_desktop openbox || fail "no openbox desktop"
+log "openbox on $DISPLAY"
 
 window_of() {  # name, minimum width: a visible window with this exact name, at least that wide
   local id
@@ -104,6 +97,11 @@ xdotool mousemove --window "$main" 44 16 click 1  # PauseBtn: the board holds st
 sleep 0.5
 import -window "$main" "$artifacts/scale-openbox-1x.png"
 
+# Into the corner first, so the larger window stays on the screen for its screenshot (after
+# the game has settled its own placement, which takes moves in its first moments as the
+# window manager's).
+sleep 1.5
+xdotool windowmove "$main" 4 30
 xdotool windowsize "$main" 1000 699
 wait_for 5 has_size "$main" 1000x699 || fail "the window was not resized: $(client_size "$main")"
 sleep 0.5
@@ -169,57 +167,41 @@ awk -v m="$corner" 'BEGIN {exit !(m > 0.15)}' || fail "at 1.5 the board's corner
 log "1.5 device ratio: the board fills the window"
 kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
 
-kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; wm_pid=""
+stop_desktop
 
 # === weston ===================================================================================
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-weston --backend=x11-backend.so --socket=morvane-e2e --width=1000 --height=740 --idle-time=0 \
-  >"$work/weston.log" 2>&1 &
-wm_pid=$!
-export WAYLAND_DISPLAY=morvane-e2e
-wait_for 10 test -S "$XDG_RUNTIME_DIR/morvane-e2e" || fail "weston did not start: $(cat "$work/weston.log")"
-export QT_QPA_PLATFORM=wayland
-sleep 1
-
-# Weston's X11 backend moves its pointer by the X pointer's motion: bring it home first.
-wclick() {
-  xdotool mousemove 0 0; sleep 0.1; xdotool mousemove 4 4; sleep 0.1; xdotool mousemove 0 0; sleep 0.1
-  xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.2
-}
-find_window() {  # outer width: prints "left top" of a window with Qt's decoration
-  import -window root "$work/screen.png" 2>/dev/null && python3 "$here/find_window.py" "$work/screen.png" "$1"
-}
+start_desktop weston || fail "no weston desktop"
+log "weston in $DISPLAY"
 alive_or_fail() { game_alive || fail "the game ended after $1"; }
-# Qt's decoration: 3 pixels at the sides, a 30-pixel title bar; maximise is 40 from the right.
-maximise_button() { echo $(($1 + $3 - 40)) $(($2 + 15)); }
+# Qt's decoration on a window of inner width w: maximise is 37 from the inner right edge,
+# 15 above the inner area.
+maximise() { click_window "$1" $(($2 - 37)) -15; sleep 1; }
+# Weston's output is 1000 x 720; maximised, the decoration takes its share of it.
+max_w=$((1000 - weston_csd[0] - weston_csd[2]))
+max_h=$((720 - weston_csd[1] - weston_csd[3]))
 
 fresh_config none
 launch
-wait_for 15 find_window 326 >/dev/null || fail "no language choice under weston"
-read -r left top < <(find_window 326)
-wclick $(maximise_button "$left" "$top" 326)
-sleep 1
+wait_for 15 has_window "Morvane V2.3" 320 91 || fail "no language choice under weston"
+maximise "$(find_window "Morvane V2.3" 320 91)" 320
 alive_or_fail "maximising the language dialog"
-wait_for 5 find_window 326 >/dev/null || fail "the language dialog did not keep its size"
+wait_for 5 has_window "Morvane V2.3" 320 91 || fail "the language dialog did not keep its size"
 import -window root "$artifacts/scale-weston-dialog-maximise.png"
 log "weston: the fixed-size dialog survives the decoration's maximise and keeps its size"
-read -r left top < <(find_window 326)
-wclick $((left + 3 + 194)) $((top + 30 + 29))  # "I speak english."
+click_window "$(find_window "Morvane V2.3" 320 91)" 194 29  # "I speak english."
 sleep 0.5
 
-wait_for 5 find_window 506 >/dev/null || fail "no main window under weston"
-read -r left top < <(find_window 506)
+wait_for 5 has_window "Morvane V2.3" 500 366 || fail "no main window under weston"
+main=$(find_window "Morvane V2.3" 500 366)
 # A new game (no points yet, so no question): nobody plays, and the first game may already be
 # near its end by overflow.
-wclick $((left + 3 + 16)) $((top + 30 + 16))  # StartBtn
+click_window "$main" 16 16  # StartBtn
 import -window root "$artifacts/scale-weston-1x.png"
-wclick $(maximise_button "$left" "$top" 506)
-sleep 1
+maximise "$main" 500
 alive_or_fail "maximising the main window"
-wait_for 5 find_window 1000 >/dev/null || fail "the main window was not maximised"
+wait_for 5 has_window "Morvane V2.3" $max_w $max_h || fail "the main window was not maximised"
 import -window root "$artifacts/scale-weston-maximised.png"
-log "weston: maximised"
+log "weston: maximised (${max_w}x${max_h})"
 xdotool key F11
 sleep 1
 alive_or_fail "full screen"
@@ -227,16 +209,15 @@ import -window root "$artifacts/scale-weston-fullscreen.png"
 xdotool key Escape
 sleep 1
 alive_or_fail "leaving full screen"
-read -r left top < <(find_window 1000) || fail "not maximised again after Escape"
-wclick $(maximise_button "$left" "$top" 1000)
-sleep 1
+wait_for 5 has_window "Morvane V2.3" $max_w $max_h || fail "not maximised again after Escape"
+maximise "$(find_window "Morvane V2.3" $max_w $max_h)" $max_w
 alive_or_fail "restoring"
-wait_for 5 find_window 506 >/dev/null || fail "the main window did not come back to its size"
-read -r left top < <(find_window 506)
+wait_for 5 has_window "Morvane V2.3" 500 366 || fail "the main window did not come back to its size"
+main=$(find_window "Morvane V2.3" 500 366)
 log "weston: full screen, back, restored: still running"
 
 # The game goes on: parcels keep arriving on the board.
-board="500x333+$((left + 3))+$((top + 30 + 33))"
+board="500x333+${main%,*}+$((${main#*,} + 33))"
 import -window root "$work/a.png"
 board_moved() {
   import -window root "$work/b.png" 2>/dev/null &&
@@ -246,10 +227,9 @@ board_moved() {
 wait_for 6 board_moved || fail "the board stood still"
 cp "$work/b.png" "$artifacts/scale-weston-restored.png"
 
-wclick $((left + 3 + 128)) $((top + 30 + 16))  # ExitBtn
-wait_for 5 find_window 267 >/dev/null || fail "no quit confirmation under weston"
-read -r dleft dtop < <(find_window 267)
-wclick $((dleft + 3 + 78)) $((dtop + 30 + 81))  # Yes
+click_window "$main" 128 16  # ExitBtn
+wait_for 5 has_window "Morvane" 261 103 || fail "no quit confirmation under weston"
+click_window "$(find_window "Morvane" 261 103)" 78 81  # Yes
 finish_game
 grep -qx 'tongue=0' "$config" || fail "the language was not stored: $(cat "$config")"
 # The compositor places the window, so only its size and state are the game's to keep.
