@@ -212,24 +212,30 @@ sleep 0.3
 
 # --- carry a parcel: it leaves one column and arrives on another ------------------------------
 moved=no
+tried=" "   # pairs already tried: a one-way parcel refuses the move against its arrows
 for attempt in 1 2 3 4 5 6 7 8; do
   shot "$work/before.png"
   counts=()
   for c in 0 1 2 3; do counts[$c]=$(column_count "$work/before.png" $c); done
-  from=-1; to=-1
-  for c in 0 1 2 3; do
-    if [ "${counts[$c]}" -gt 0 ] && { [ $from -lt 0 ] || [ "${counts[$c]}" -gt "${counts[$from]}" ]; }; then from=$c; fi
+  # Any column onto any other, tallest first, where the drop cannot make a triple: the target's
+  # top differs, or only its top is equal (tops that all match happen in real deals).
+  from=-1; to=-1; moving=""
+  for f in $(for c in 0 1 2 3; do echo "${counts[$c]} $c"; done | sort -rn | awk '$1 > 0 {print $2}'); do
+    sig=$(cell_signature "$work/before.png" $f "${counts[$f]}")
+    for t in $(for c in 0 1 2 3; do echo "${counts[$c]} $c"; done | sort -n | awk '{print $2}'); do
+      [ $t -eq $f ] && continue
+      [ "${counts[$t]}" -ge 12 ] && continue
+      case "$tried" in *" $f-$t "*) continue ;; esac
+      if [ "${counts[$t]}" -gt 0 ] &&
+         [ "$(cell_signature "$work/before.png" $t "${counts[$t]}")" = "$sig" ]; then
+        [ "${counts[$t]}" -ge 2 ] || continue
+        [ "$(cell_signature "$work/before.png" $t $((counts[t] - 1)))" = "$sig" ] && continue
+      fi
+      from=$f; to=$t; moving=$sig; break 2
+    done
   done
-  [ $from -ge 0 ] || { sleep 0.5; continue; }
-  moving=$(cell_signature "$work/before.png" $from "${counts[$from]}")
-  for c in 0 1 2 3; do
-    [ $c -eq $from ] && continue
-    [ "${counts[$c]}" -ge 12 ] && continue
-    # Not onto an equal parcel: a triple would be cleared at once.
-    if [ "${counts[$c]}" -gt 0 ] && [ "$(cell_signature "$work/before.png" $c "${counts[$c]}")" = "$moving" ]; then continue; fi
-    if [ $to -lt 0 ] || [ "${counts[$c]}" -lt "${counts[$to]}" ]; then to=$c; fi
-  done
-  [ $to -ge 0 ] || { sleep 0.5; continue; }
+  [ $from -ge 0 ] || { tried=" "; sleep 0.5; continue; }
+  tried="$tried$from-$to "
 
   y_from=$((33 + 316 - 20 * counts[$from] + 10))
   pointer_to "$main" $((45 + 76 * from + 27)) $y_from
