@@ -15,14 +15,13 @@ for tool in Xvfb xdotool xwininfo xdpyinfo convert; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
 game_pid=""
 cleanup() {
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  stop_desktop
   rm -rf "$work"
 }
+source "$(dirname "$0")/desktop.sh"
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
@@ -34,37 +33,22 @@ fail() {
 }
 log() { echo "e2e-keys: $*"; }
 
-source "$(dirname "$0")/xvfb.sh"
-start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-server_answers() { xdpyinfo >/dev/null 2>&1; }
-wait_for 5 server_answers || fail "the X server on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+start_desktop bare || fail "no X server"
 log "X server on $DISPLAY"
 
 export XDG_CONFIG_HOME="$work/config"
 export SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
 config="$XDG_CONFIG_HOME/Pelmora/Morvane/V2.ini"
 mkdir -p "$(dirname "$config")"
 printf '[common]\ntongue=0\n' >"$config"  # no language choice: the splash only
 
-window_of() {
-  local name=$1 width=$2 height=$3 id geometry
-  for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
-    geometry=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-    if [ "$geometry" = "${width}x${height}" ]; then echo "$id"; return 0; fi
-  done
-  return 1
-}
-has_window() { window_of "$@" >/dev/null; }
-no_window() { ! window_of "$@" >/dev/null; }
 game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
 key() { xdotool key --delay 40 "$@"; }
 
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_for 20 has_window "Morvane V2.3" 500 366 || fail "the main window did not appear"
-main=$(window_of "Morvane V2.3" 500 366)
+main=$(find_window "Morvane V2.3" 500 366)
 wait_for 5 has_window "Splash" 200 150 || fail "no splash"
 wait_for 6 no_window "Splash" 200 150 || fail "the splash did not close by itself"
 sleep 0.3

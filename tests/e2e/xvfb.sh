@@ -21,4 +21,7 @@ start_xvfb() {
   exec 3>&-
   wait_for 10 test -s "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
+  # The display number comes before the server takes connections.
+  wait_for 5 _xvfb_answers
 }
+_xvfb_answers() { xdpyinfo >/dev/null 2>&1; }
