@@ -1,5 +1,7 @@
 #include "shell/main_form.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -225,6 +227,9 @@ void TMainForm::BuildLayout() {
 void TMainForm::OpenSounds() {
   if (sounds_ == nullptr) {
     sounds_ = std::make_unique<SoundBank>([this] { return soundBtn_->isChecked(); });
+    // Start-up leaves scattered free memory behind (clip conversion, pictures, fonts); hand
+    // it back rather than keep it resident for the whole game.
+    malloc_trim(0);
   }
 }
 

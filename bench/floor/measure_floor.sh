@@ -61,6 +61,15 @@ now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 run_ns() {
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'
 }
+# The same for the threads that feed the sound device (SDL names them SDLAudio...): while a
+# device is open they stream silence whether or not a clip plays.
+sound_ns() {
+  local task s=0
+  for task in /proc/"$1"/task/*; do
+    case $(cat "$task/comm" 2>/dev/null) in SDLAudio*) s=$((s + $(cut -d' ' -f1 "$task/schedstat"))) ;; esac
+  done
+  echo "$s"
+}
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 
@@ -88,7 +97,7 @@ start_map_watcher() {
 # Prints the microsecond time of the first map after line `seen` of the watcher's file.
 x11_mapped_at() {
   local seen=$1
-  wait_for 10 bash -c "[ \$(wc -l <'$work/maps') -gt $seen ]" || return 1
+  wait_for 30 bash -c "[ \$(wc -l <'$work/maps') -gt $seen ]" || return 1
   sed -n "$((seen + 1))p" "$work/maps"
 }
 
@@ -97,7 +106,7 @@ x11_mapped_at() {
 # attached to it is the moment the compositor can show the window.
 wayland_mapped_at() {
   local log=$1 launch_us=$2 stamp
-  wait_for 10 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$log" || return 1
+  wait_for 30 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$log" || return 1
   stamp=""
   for _ in $(seq 500); do
     stamp=$(awk '
@@ -120,10 +129,11 @@ wayland_mapped_at() {
 
 # --- one launch ---------------------------------------------------------------------------
 
-# Appends "mapped_ms rss_kb idle_percent idle_ticks" to $work/<server>.<name>.
+# Appends "mapped_ms rss_kb idle_percent idle_ticks sound_thread_percent" to $work/<server>.<name>; with a fourth
+# argument, only launches until the window is visible (a warm-up, not recorded).
 measure_one() {
-  local server=$1 name=$2 program=$3
-  local log="$work/$server.$name.log" seen=0 launch mapped pid rss n0 n1 k0 k1 s0 s1
+  local server=$1 name=$2 program=$3 warm_up=${4:-}
+  local log="$work/$server.$name.log" seen=0 launch mapped pid rss n0 n1 a0 a1 k0 k1 s0 s1
   fresh_home
   [ "$server" = x11 ] && seen=$(wc -l <"$work/maps")
   launch=$(now_us)
@@ -138,18 +148,24 @@ measure_one() {
       { echo "bench: $name showed no window on Wayland"; grep -v '^\[' "$log"; exit 1; }
   fi
   pids+=("$pid")
+  if [ -n "$warm_up" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return
+  fi
   # Resident memory 1 s after the window appeared.
   sleep "$(awk -v m="$mapped" -v n="$(now_us)" 'BEGIN {d = (m + 1000000 - n) / 1e6; print (d > 0 ? d : 0)}')"
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   # Idle from 4 s after mapping, when the game's splash (3 s) has gone.
   sleep 3
-  n0=$(run_ns "$pid"); k0=$(ticks "$pid"); s0=$(now_us)
+  n0=$(run_ns "$pid"); a0=$(sound_ns "$pid"); k0=$(ticks "$pid"); s0=$(now_us)
   sleep "$idle_seconds"
-  n1=$(run_ns "$pid"); k1=$(ticks "$pid"); s1=$(now_us)
+  n1=$(run_ns "$pid"); a1=$(sound_ns "$pid"); k1=$(ticks "$pid"); s1=$(now_us)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   awk -v m="$(( (mapped - launch) ))" -v r="$rss" -v n="$((n1 - n0))" -v s="$((s1 - s0))" \
-    -v k="$((k1 - k0))" 'BEGIN {printf "%.1f %d %.4f %d\n", m / 1000, r, 100 * n / 1000 / s, k}' \
+    -v k="$((k1 - k0))" -v a="$((a1 - a0))" \
+    'BEGIN {printf "%.1f %d %.4f %d %.4f\n", m / 1000, r, 100 * n / 1000 / s, k, 100 * a / 1000 / s}' \
     >>"$work/$server.$name"
 }
 
@@ -160,17 +176,19 @@ column_list() { awk -v c="$2" '{printf "%s%s", (NR > 1 ? " " : ""), $c}' "$1"; }
 
 report() {
   local server=$1 title=$2
-  local gm bm gr br gi bi gk bk
+  local gm bm gr br gi bi gk bk ga ba
   gm=$(median "$work/$server.game" 1); bm=$(median "$work/$server.bare" 1)
   gr=$(median "$work/$server.game" 2); br=$(median "$work/$server.bare" 2)
   gi=$(median "$work/$server.game" 3); bi=$(median "$work/$server.bare" 3)
   gk=$(median "$work/$server.game" 4); bk=$(median "$work/$server.bare" 4)
+  ga=$(median "$work/$server.game" 5); ba=$(median "$work/$server.bare" 5)
   echo
   echo "$title (median of $runs, interleaved)"
   printf '  %-34s %14s %14s %8s\n' "" "bare window" "Morvane" "ratio"
   awk -v b="$bm" -v g="$gm" 'BEGIN {printf "  %-34s %11.1f ms %11.1f ms %7.2fx\n", "window mapped after launch", b, g, g / b}'
   awk -v b="$br" -v g="$gr" 'BEGIN {printf "  %-34s %11.1f MB %11.1f MB %7.2fx\n", "resident memory 1 s after mapping", b / 1024, g / 1024, g / b}'
   awk -v b="$bi" -v g="$gi" -v s="$idle_seconds" 'BEGIN {printf "  %-34s %12.3f %% %12.3f %% %8s\n", "processor idle over " s " s", b, g, "-"}'
+  awk -v b="$ba" -v g="$ga" 'BEGIN {printf "  %-34s %12.3f %% %12.3f %%\n", "  of which the sound device thread", b, g}'
   printf '  %-34s %14s %14s\n' "  (utime + stime, clock ticks)" "$bk" "$gk"
   echo "  runs, bare window: mapped $(column_list "$work/$server.bare" 1) ms; idle $(column_list "$work/$server.bare" 3) %"
   echo "  runs, Morvane:     mapped $(column_list "$work/$server.game" 1) ms; idle $(column_list "$work/$server.game" 3) %"
@@ -185,6 +203,8 @@ start_xvfb || { echo "bench: Xvfb did not start"; exit 1; }
 pids+=("$xvfb_pid")
 export QT_QPA_PLATFORM=xcb
 start_map_watcher
+# One launch of each first, so that neither pays alone for a cold start of the server.
+measure_one x11 bare "$bare" warm-up; measure_one x11 game "$game" warm-up
 for run in $(seq 1 "$runs"); do
   # Alternate which program goes first, so neither always runs on a warmer machine.
   if [ $((run % 2)) -eq 1 ]; then
@@ -202,6 +222,7 @@ weston --backend=headless-backend.so --socket=floor-wayland --idle-time=0 \
 pids+=($!)
 wait_for 10 test -S "$XDG_RUNTIME_DIR/floor-wayland" || { echo "bench: weston did not start"; cat "$work/weston.log"; exit 1; }
 export WAYLAND_DISPLAY=floor-wayland QT_QPA_PLATFORM=wayland
+measure_one wayland bare "$bare" warm-up; measure_one wayland game "$game" warm-up
 for run in $(seq 1 "$runs"); do
   if [ $((run % 2)) -eq 1 ]; then
     measure_one wayland bare "$bare"; measure_one wayland game "$game"
