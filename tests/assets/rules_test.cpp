@@ -62,6 +62,45 @@ TEST_P(RulesPage, ShowsEverySpecialParcelInBothFaces) {
   }
 }
 
+// A picture beside a sentence floats into it in a narrow window: in the special parcels' table
+// every cell that shows pictures shows nothing else.
+TEST_P(RulesPage, SpecialParcelPicturesKeepToTheirOwnCells) {
+  const QString html = ReadPage(GetParam());
+  // The innermost table that holds the first and the last special parcel.
+  const qsizetype first = html.indexOf(QStringLiteral("special-50.png")),
+                  last = html.indexOf(QStringLiteral("special-62b.png"));
+  ASSERT_GE(first, 0);
+  ASSERT_GT(last, first);
+  static const QRegularExpression tableTag(QStringLiteral("<(/?)table"));
+  qsizetype start = first, end = -1;
+  while (end < last) {
+    start = html.lastIndexOf(QStringLiteral("<table"), start - 1);
+    ASSERT_GE(start, 0);
+    qsizetype depth = 0;
+    for (auto it = tableTag.globalMatch(html, start); it.hasNext();) {
+      const auto m = it.next();
+      depth += m.captured(1).isEmpty() ? 1 : -1;
+      if (depth == 0) {
+        end = m.capturedEnd();
+        break;
+      }
+    }
+  }
+  const QString table = html.mid(start, end - start);
+  static const QRegularExpression innermostCell(
+      QStringLiteral("<td[^>]*>((?:(?!<td|</td>).)*)</td>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression tags(QStringLiteral("<[^>]*>|&nbsp;|\\s"));
+  int pictures = 0;
+  for (auto it = innermostCell.globalMatch(table); it.hasNext();) {
+    QString cell = it.next().captured(1);
+    if (!cell.contains(QStringLiteral("<img"))) continue;
+    pictures += static_cast<int>(cell.count(QStringLiteral("<img")));
+    EXPECT_TRUE(cell.remove(tags).isEmpty()) << "text beside a picture: " << cell.toStdString();
+  }
+  EXPECT_EQ(pictures, 26);  // thirteen special parcels in two faces
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, RulesPage, testing::Values("de", "en"));
 
 TEST(Rules, PagesAreInTheirOwnLanguage) {
@@ -71,6 +110,24 @@ TEST(Rules, PagesAreInTheirOwnLanguage) {
   EXPECT_TRUE(en.contains(QStringLiteral("parcel")));
   EXPECT_TRUE(en.contains(QStringLiteral("level")));
   EXPECT_FALSE(en.contains(QStringLiteral("Paket")));
+}
+
+// Every key of the game, named as that language's keyboards label it.
+TEST(Rules, PagesListTheKeys) {
+  const QString de = ReadPage("de"), en = ReadPage("en");
+  for (const char* key : {"Pfeil links", "Pfeil rechts", "1, 2, 3, 4", "Leertaste", "Pfeil runter",
+                          "Eingabetaste", "Enter", "Pfeil hoch", "<td>D</td>", "P, Pause",
+                          "Strg+N", "Strg+H", "<td>M</td>", "<td>F1</td>", "Strg+Q", "F11",
+                          "Esc"}) {
+    EXPECT_TRUE(de.contains(QString::fromUtf8(key))) << key;
+  }
+  for (const char* key : {"Left, Right", "1, 2, 3, 4", "Space, Down", "Return, Enter, Up",
+                          "<td>D</td>", "P, Pause", "Ctrl+N", "Ctrl+H", "<td>M</td>",
+                          "<td>F1</td>", "Ctrl+Q", "F11, Escape"}) {
+    EXPECT_TRUE(en.contains(QString::fromUtf8(key))) << key;
+  }
+  EXPECT_TRUE(de.contains(QStringLiteral("href=\"#keys\"")));
+  EXPECT_TRUE(en.contains(QStringLiteral("href=\"#keys\"")));
 }
 
 }  // namespace

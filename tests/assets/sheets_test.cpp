@@ -3,6 +3,8 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -181,6 +183,93 @@ TEST(Parcels, VanishFramesCountsNotNestedAndTogetherBlack) {
   std::set<int> all;
   for (const auto& s : black) all.insert(s.begin(), s.end());
   EXPECT_EQ(all.size(), 1100u);
+}
+
+// Applied in order, the masks darken the cell step by step: after frame k about frame k's own
+// share is black, so every frame visibly advances the fade.
+TEST(Parcels, VanishFramesFadeSteadily) {
+  const QImage sheet = test::LoadSheet("parcels");
+  const int expected[7] = {106, 289, 537, 770, 918, 1032, 1096};
+  std::vector<bool> dark(55 * 20, false);
+  int before = 0;
+  for (int k = 0; k < 7; ++k) {
+    const QImage frame = CellImage(sheet, {4, 9 + k});
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 55; ++x) {
+        if (IsBlack(frame.pixel(x, y))) dark[y * 55 + x] = true;
+      }
+    }
+    const int now = static_cast<int>(std::count(dark.begin(), dark.end(), true));
+    SCOPED_TRACE(testing::Message() << "after frame " << k << ": " << now << " black, "
+                                    << now - before << " new");
+    EXPECT_LE(now - expected[k], 110);  // within a tenth of the cell of the frame's own share
+    if (k > 0) {
+      EXPECT_GE(now - before, (expected[k] - expected[k - 1]) / 2);
+    }
+    before = now;
+  }
+}
+
+// The wrapping inside the frame, as floating-point colours.
+struct Inset {
+  static constexpr int kW = 49, kH = 14;
+  std::array<std::array<double, 3>, kW * kH> px;
+  const std::array<double, 3>& at(int x, int y) const { return px[y * kW + x]; }
+};
+
+Inset InsetOf(const QImage& sheet, Cell c) {
+  Inset in{};
+  for (int y = 0; y < Inset::kH; ++y) {
+    for (int x = 0; x < Inset::kW; ++x) {
+      const QRgb v = sheet.pixel(55 * c.column + 3 + x, 20 * c.row + 3 + y);
+      in.px[y * Inset::kW + x] = {double(qRed(v)), double(qGreen(v)), double(qBlue(v))};
+    }
+  }
+  return in;
+}
+
+// Mean absolute channel difference where b, moved by (dx, dy), overlaps a.
+double Difference(const Inset& a, const Inset& b, int dx, int dy) {
+  double sum = 0;
+  int n = 0;
+  for (int y = std::max(0, dy); y < std::min(Inset::kH, Inset::kH + dy); ++y) {
+    for (int x = std::max(0, dx); x < std::min(Inset::kW, Inset::kW + dx); ++x) {
+      for (int ch = 0; ch < 3; ++ch) sum += std::abs(a.at(x, y)[ch] - b.at(x - dx, y - dy)[ch]);
+      ++n;
+    }
+  }
+  return sum / (3.0 * n);
+}
+
+// Each look-alike (code 16 + k beside code k) shares its partner's colours, so the two are
+// confused at a glance, but its pattern differs by more than a shift: at the best alignment
+// within a quarter of the cell the two still differ clearly.
+TEST(Parcels, LookAlikesShareColoursButDifferBeyondAShift) {
+  const QImage sheet = test::LoadSheet("parcels");
+  for (int k = 1; k <= 15; ++k) {
+    const Inset a = InsetOf(sheet, {0, k}), b = InsetOf(sheet, {1, k});
+    double best = 1e9;
+    int bestDx = 0, bestDy = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+      for (int dx = -12; dx <= 12; ++dx) {
+        const double d = Difference(a, b, dx, dy);
+        if (d < best) best = d, bestDx = dx, bestDy = dy;
+      }
+    }
+    std::array<double, 3> meanA{}, meanB{};
+    for (int i = 0; i < Inset::kW * Inset::kH; ++i) {
+      for (int ch = 0; ch < 3; ++ch) {
+        meanA[ch] += a.px[i][ch] / (Inset::kW * Inset::kH);
+        meanB[ch] += b.px[i][ch] / (Inset::kW * Inset::kH);
+      }
+    }
+    const double glance = std::hypot(meanA[0] - meanB[0], meanA[1] - meanB[1], meanA[2] - meanB[2]);
+    SCOPED_TRACE(testing::Message() << "codes " << k << " and " << 16 + k << ": best shift ("
+                                    << bestDx << ", " << bestDy << ") difference " << best
+                                    << ", mean colours " << glance << " apart");
+    EXPECT_GE(best, 30.0);
+    EXPECT_LE(glance, 30.0);
+  }
 }
 
 TEST(Digits, FaceWhiteOnBlackAndMaskItsInverse) {

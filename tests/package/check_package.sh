@@ -50,6 +50,49 @@ expect_silent() {
   fi
 }
 
+# The scalable icon: well-formed SVG on a square canvas that renders to the same picture as the
+# 256 pixel icon (both are drawn from one description).
+check_scalable_icon() {
+  local svg=$1 png=$2
+  if [ ! -f "$svg" ]; then
+    fail "scalable icon missing"
+    return
+  fi
+  local tool
+  for tool in xmllint rsvg-convert compare; do
+    command -v "$tool" >/dev/null || {
+      fail "$tool is not installed (run scripts/setup)"
+      return
+    }
+  done
+  xmllint --noout "$svg" 2>"$work/svg.log" || {
+    cat "$work/svg.log" >&2
+    fail "scalable icon is not well-formed XML"
+    return
+  }
+  [ "$(xmllint --xpath 'local-name(/*)' "$svg")" = svg ] || fail "scalable icon's root is not <svg>"
+  local viewbox
+  viewbox=$(xmllint --xpath 'string(/*/@viewBox)' "$svg")
+  read -r _ _ vw vh <<<"$viewbox"
+  [ -n "${vw:-}" ] && [ "$vw" = "${vh:-}" ] || fail "scalable icon's viewBox '$viewbox' is not square"
+  rsvg-convert -w 256 -h 256 "$svg" -o "$work/scalable-256.png" 2>"$work/svg.log" || {
+    cat "$work/svg.log" >&2
+    fail "rsvg-convert cannot render the scalable icon"
+    return
+  }
+  [ -f "$png" ] || return  # reported with the other sizes
+  local rmse
+  # compare exits 1 when the pictures differ at all; the figure in brackets is what counts.
+  rmse=$(compare -metric RMSE "$work/scalable-256.png" "$png" null: 2>&1 || true)
+  rmse=$(printf '%s\n' "$rmse" | sed -nE 's/.*\(([0-9.e+-]+)\).*/\1/p')
+  if [ -z "$rmse" ]; then
+    fail "cannot compare the scalable icon with the 256 pixel icon"
+    return
+  fi
+  awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.03) }' ||
+    fail "the scalable icon renders unlike the 256 pixel icon (RMSE $rmse)"
+}
+
 # The layout below <root>/usr that the game and the desktop rely on, and nothing else.
 check_layout() {
   local root=$1
@@ -85,6 +128,9 @@ check_layout() {
       fail "icon ${size}x${size} is $(file -b "$icon")"
     fi
   done
+
+  check_scalable_icon "$usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+    "$usr/share/icons/hicolor/256x256/apps/$app_id.png"
 
   [ -f "$usr/share/applications/$app_id.desktop" ] || fail "desktop entry missing"
   [ -f "$usr/share/metainfo/$app_id.metainfo.xml" ] || fail "metainfo missing"

@@ -1,5 +1,9 @@
 // Toolbar pictures, the program icon, splash, about and high-score pictures, button glyphs.
+#include <QtCore/QFile>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "tools/assetgen/assetgen.h"
 
@@ -237,7 +241,8 @@ void SpeechBubble(QPainter& p, const QString& code, const QColor& colour) {
 }
 
 // A parcel as the game shows it, for the bigger pictures: bevelled frame, striped wrapping.
-void ParcelBlock(QPainter& p, const QRectF& r, const QColor& a, const QColor& b) {
+void ParcelBlock(QPainter& p, const QRectF& r, const QColor& a, const QColor& b,
+                 double band = 0.42) {
   const double e = r.height() * 0.16;
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(236, 236, 240));
@@ -252,12 +257,12 @@ void ParcelBlock(QPainter& p, const QRectF& r, const QColor& a, const QColor& b)
   p.setClipRect(in);
   p.fillRect(in, a);
   p.setBrush(b);
-  const double s = in.height() * 0.42;
+  const double s = in.height() * band;
   for (double x = in.left() - in.height(); x < in.right(); x += 2 * s) {
-    QPolygonF band;
-    band << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
-         << QPointF(x + in.height() + s, in.top()) << QPointF(x + s, in.bottom());
-    p.drawPolygon(band);
+    QPolygonF stripe;
+    stripe << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
+           << QPointF(x + in.height() + s, in.top()) << QPointF(x + s, in.bottom());
+    p.drawPolygon(stripe);
   }
   QLinearGradient gloss(0, in.top(), 0, in.bottom());
   gloss.setColorAt(0, QColor(255, 255, 255, 60));
@@ -276,219 +281,416 @@ QImage SkyBackdrop(int w, int h, const QColor& top, const QColor& bottom) {
   return img;
 }
 
-void DarkFrame(QImage& img, int width) {
-  QPainter p(&img);
-  for (int i = 0; i < width; ++i) {
-    const int v = 14 + 22 * i;
-    p.setPen(QColor(v, v - 2 * (i > 0), v - 4 * (i > 0)));
-    p.drawRect(i, i, img.width() - 1 - 2 * i, img.height() - 1 - 2 * i);
+}  // namespace
+
+namespace {
+
+// The icon's colours, shared by the pixel versions, the render and the scalable file.
+const QColor kIconGoldTop(255, 222, 110), kIconGoldBottom(222, 120, 28), kIconRim(130, 64, 12);
+const QColor kIconShaft(14, 12, 16), kIconLight(236, 236, 240), kIconDark(70, 70, 76);
+const QColor kIconSpark(255, 255, 230);
+
+// The small icons are placed by hand, pixel by pixel, for each size: every edge lies on a
+// whole pixel, the parcels' stripes are one- and two-pixel steps, and only the tile's round
+// corners are smoothed. A resampled big icon would blur the stripes to pink.
+struct PixelLayout {
+  int size;
+  double radius;  // of the tile's corners
+  QRect shaft;
+  int parcelX, parcelW, parcelH;
+  int parcelY[3];  // top rows, bottom parcel first
+  bool striped;    // bevelled frame and striped wrapping; else red with a white ribbon
+  QPoint spark;    // centre of the sparkle
+  int sparkArm;    // 0: no sparkle
+};
+
+const PixelLayout kPixelLayouts[] = {
+    {16, 3.5, QRect(3, 2, 10, 13), 4, 8, 3, {11, 7, 3}, false, QPoint(), 0},
+    {22, 4.5, QRect(4, 2, 14, 18), 5, 12, 5, {15, 9, 3}, true, QPoint(18, 3), 1},
+    {24, 5.0, QRect(5, 2, 14, 20), 6, 12, 5, {16, 10, 4}, true, QPoint(19, 3), 1},
+    {32, 6.5, QRect(7, 3, 18, 26), 8, 16, 7, {21, 13, 5}, true, QPoint(25, 5), 2},
+};
+
+QImage PixelProgramIcon(const PixelLayout& l) {
+  const int n = l.size;
+  QImage img = Supersample(n, n, kClear, [&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kIconRim);
+    p.drawRoundedRect(QRectF(0, 0, n, n), l.radius, l.radius);
+    QLinearGradient g(0, 1, 0, n - 1);
+    g.setColorAt(0, kIconGoldTop);
+    g.setColorAt(1, kIconGoldBottom);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, n - 2, n - 2), l.radius - 1, l.radius - 1);
+  });
+  img = img.convertToFormat(QImage::Format_ARGB32);
+  auto put = [&img](int x, int y, const QColor& c) { img.setPixel(x, y, Opaque(c)); };
+  for (int y = l.shaft.top(); y <= l.shaft.bottom(); ++y)
+    for (int x = l.shaft.left(); x <= l.shaft.right(); ++x) put(x, y, kIconShaft);
+  const QColor highlight(236, 80, 80);
+  for (int top : l.parcelY) {
+    const int x0 = l.parcelX, x1 = l.parcelX + l.parcelW - 1, y1 = top + l.parcelH - 1;
+    for (int y = top; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        if (!l.striped) {
+          const bool ribbon = std::abs(2 * x - (x0 + x1)) <= 1;
+          put(x, y, ribbon ? pal::kWhite : y == top ? highlight : pal::kRed);
+        } else if (y == y1 || (x == x1 && y > top)) {
+          put(x, y, kIconDark);
+        } else if (l.parcelH > 5 && (y == top || x == x0)) {
+          // The light half of the bevel only where the wrapping keeps five rows besides it.
+          put(x, y, kIconLight);
+        } else {
+          // Diagonal bands two pixels wide, rising to the right as on the big icon.
+          put(x, y, ((x - x0) + (y - top)) % 4 < 2 ? pal::kWhite : pal::kRed);
+        }
+      }
+    }
   }
+  if (l.sparkArm > 0) {
+    put(l.spark.x(), l.spark.y(), kIconSpark);
+    for (int d = 1; d <= l.sparkArm; ++d) {
+      const QColor arm = d == l.sparkArm ? QColor(255, 244, 170) : kIconSpark;
+      put(l.spark.x() - d, l.spark.y(), arm);
+      put(l.spark.x() + d, l.spark.y(), arm);
+      put(l.spark.x(), l.spark.y() - d, arm);
+      put(l.spark.x(), l.spark.y() + d, arm);
+    }
+  }
+  return img;
+}
+
+// The big icon's shapes, in units of a 256 square; the render and the scalable file both use
+// them.
+const QRectF kTile(12, 12, 232, 232);
+constexpr double kTileRadius = 44, kTileRim = 6;
+const QPointF kTileShadow(5, 7);
+const QRectF kShaft(58, 36, 140, 190);
+constexpr double kShaftRadius = 14;
+QRectF BigParcel(int i) {
+  return QRectF(66, 172 - 52 * i, 124, 46);
+}
+// Stripes wide enough to stay red and white at 48 pixels.
+constexpr double kBigBand = 0.6;
+const QPointF kSparkCentre(204, 50);
+QPolygonF SparkStar() {
+  QPolygonF star;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4, r = (i % 2) ? 9 : 30;
+    star << kSparkCentre + QPointF(std::cos(a) * r, std::sin(a) * r);
+  }
+  return star;
+}
+
+// Two decimals at most, without trailing zeros.
+std::string Num(double v) {
+  std::string t = QString::number(v, 'f', 2).toStdString();
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+std::string Hex(const QColor& c) {
+  return c.name(QColor::HexRgb).toStdString();
+}
+
+std::string Points(const QPolygonF& poly) {
+  std::string out;
+  for (const QPointF& pt : poly) out += (out.empty() ? "" : " ") + Num(pt.x()) + "," + Num(pt.y());
+  return out;
+}
+
+// The big icon as a scalable picture, for desktops that draw icons at any size.
+std::string ProgramIconSvg() {
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+      "viewBox=\"0 0 256 256\">\n"
+      "  <title>Morvane</title>\n"
+      "  <defs>\n"
+      "    <linearGradient id=\"gold\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" +
+      Num(kTile.top()) + "\" x2=\"0\" y2=\"" + Num(kTile.bottom()) +
+      "\">\n"
+      "      <stop offset=\"0\" stop-color=\"" + Hex(kIconGoldTop) +
+      "\"/>\n"
+      "      <stop offset=\"1\" stop-color=\"" + Hex(kIconGoldBottom) +
+      "\"/>\n"
+      "    </linearGradient>\n"
+      "    <linearGradient id=\"gloss\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
+      "      <stop offset=\"0\" stop-color=\"#ffffff\" stop-opacity=\"" + Num(60 / 255.0) +
+      "\"/>\n"
+      "      <stop offset=\"1\" stop-color=\"#000000\" stop-opacity=\"" + Num(60 / 255.0) +
+      "\"/>\n"
+      "    </linearGradient>\n";
+  for (int i = 0; i < 3; ++i) {
+    const QRectF r = BigParcel(i);
+    const double e = r.height() * 0.16;
+    const QRectF in = r.adjusted(e, e, -e, -e);
+    svg += "    <clipPath id=\"wrap" + std::to_string(i) + "\"><rect x=\"" + Num(in.x()) +
+           "\" y=\"" + Num(in.y()) + "\" width=\"" + Num(in.width()) + "\" height=\"" +
+           Num(in.height()) + "\"/></clipPath>\n";
+  }
+  svg += "  </defs>\n";
+  auto roundRect = [](const QRectF& r, double radius, const std::string& attributes) {
+    return "  <rect x=\"" + Num(r.x()) + "\" y=\"" + Num(r.y()) + "\" width=\"" + Num(r.width()) +
+           "\" height=\"" + Num(r.height()) + "\" " +
+           (radius > 0 ? "rx=\"" + Num(radius) + "\" " : std::string()) + attributes + "/>\n";
+  };
+  svg += roundRect(kTile.translated(kTileShadow), kTileRadius,
+                   "fill=\"#000000\" fill-opacity=\"" + Num(70 / 255.0) + "\"");
+  svg += roundRect(kTile, kTileRadius,
+                   "fill=\"url(#gold)\" stroke=\"" + Hex(kIconRim) + "\" stroke-width=\"" +
+                       Num(kTileRim) + "\"");
+  svg += roundRect(kShaft, kShaftRadius, "fill=\"" + Hex(kIconShaft) + "\"");
+  for (int i = 0; i < 3; ++i) {
+    const QRectF r = BigParcel(i);
+    const double e = r.height() * 0.16;
+    const QRectF in = r.adjusted(e, e, -e, -e);
+    svg += roundRect(r, 0, "fill=\"" + Hex(kIconLight) + "\"");
+    QPolygonF br;
+    br << r.topRight() << r.bottomRight() << r.bottomLeft() << r.bottomLeft() + QPointF(e, -e)
+       << r.topRight() + QPointF(-e, e);
+    svg += "  <polygon points=\"" + Points(br) + "\" fill=\"" + Hex(kIconDark) + "\"/>\n";
+    svg += "  <g clip-path=\"url(#wrap" + std::to_string(i) + ")\">\n";
+    svg += "  " + roundRect(in, 0, "fill=\"" + Hex(pal::kRed) + "\"");
+    const double s = in.height() * kBigBand;
+    for (double x = in.left() - in.height(); x < in.right(); x += 2 * s) {
+      QPolygonF band;
+      band << QPointF(x, in.bottom()) << QPointF(x + in.height(), in.top())
+           << QPointF(x + in.height() + s, in.top()) << QPointF(x + s, in.bottom());
+      svg += "    <polygon points=\"" + Points(band) + "\" fill=\"" + Hex(pal::kWhite) + "\"/>\n";
+    }
+    svg += "  " + roundRect(in, 0, "fill=\"url(#gloss)\"");
+    svg += "  </g>\n";
+  }
+  svg += "  <polygon points=\"" + Points(SparkStar()) + "\" fill=\"" + Hex(kIconSpark) + "\"/>\n";
+  svg += "</svg>\n";
+  return svg;
 }
 
 }  // namespace
 
-// The icon for small sizes: the same picture with fewer, pixel-sized details, so the parcels
-// stay red and white instead of blurring to pink.
-QImage SmallProgramIcon(int size) {
-  return Supersample(size, size, kClear, [size](QPainter& p) {
-    p.scale(size / 16.0, size / 16.0);
-    QLinearGradient g(0, 0, 0, 16);
-    g.setColorAt(0, QColor(255, 222, 110));
-    g.setColorAt(1, QColor(222, 120, 28));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(130, 64, 12));
-    p.drawRoundedRect(QRectF(0, 0, 16, 16), 3.5, 3.5);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, 14, 14), 2.6, 2.6);
-    p.setBrush(QColor(14, 12, 16));
-    p.drawRect(QRectF(3, 2, 10, 13));
-    for (int i = 0; i < 3; ++i) {
-      const double y = 11 - 4 * i;
-      p.setBrush(pal::kRed);
-      p.drawRect(QRectF(4, y, 8, 3));
-      p.setBrush(QColor(255, 150, 140));
-      p.drawRect(QRectF(4, y, 8, 1));
-      p.setBrush(pal::kWhite);
-      p.drawRect(QRectF(7, y, 2, 3));
-    }
-  });
-}
-
 QImage MakeProgramIcon(int size) {
-  if (size < 32) return SmallProgramIcon(size);
+  for (const PixelLayout& l : kPixelLayouts)
+    if (l.size == size) return PixelProgramIcon(l);
   return Supersample(size, size, kClear, [size](QPainter& p) {
     p.scale(size / 256.0, size / 256.0);
     // A golden tile with a black shaft holding three equal parcels: the game in one look.
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(12, 12, 232, 232), 44, 44);
+    tile.addRoundedRect(kTile, kTileRadius, kTileRadius);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
-    p.drawPath(tile.translated(5, 7));
-    QLinearGradient g(0, 12, 0, 244);
-    g.setColorAt(0, QColor(255, 222, 110));
-    g.setColorAt(1, QColor(222, 120, 28));
+    p.drawPath(tile.translated(kTileShadow));
+    QLinearGradient g(0, kTile.top(), 0, kTile.bottom());
+    g.setColorAt(0, kIconGoldTop);
+    g.setColorAt(1, kIconGoldBottom);
     p.setBrush(g);
-    p.setPen(QPen(QColor(130, 64, 12), 6));
+    p.setPen(QPen(kIconRim, kTileRim));
     p.drawPath(tile);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(14, 12, 16));
-    p.drawRoundedRect(QRectF(58, 36, 140, 190), 14, 14);
-    for (int i = 0; i < 3; ++i) {
-      ParcelBlock(p, QRectF(66, 172 - 52 * i, 124, 46), pal::kRed, pal::kWhite);
-    }
+    p.setBrush(kIconShaft);
+    p.drawRoundedRect(kShaft, kShaftRadius, kShaftRadius);
+    for (int i = 0; i < 3; ++i) ParcelBlock(p, BigParcel(i), pal::kRed, pal::kWhite, kBigBand);
     // A sparkle: the triple is about to clear.
-    p.setBrush(QColor(255, 255, 230));
-    QPolygonF star;
-    for (int i = 0; i < 8; ++i) {
-      const double a = i * kPi / 4, r = (i % 2) ? 9 : 30;
-      star << QPointF(204 + std::cos(a) * r, 50 + std::sin(a) * r);
-    }
-    p.drawPolygon(star);
+    p.setBrush(kIconSpark);
+    p.drawPolygon(SparkStar());
   });
 }
+
+namespace {
+
+// The file name of a chrome picture at a device scale, as Qt looks for it: name.png, name@2x.png.
+std::string ScaledName(const std::string& dir, const char* name, int scale) {
+  return dir + "/" + name + (scale == 1 ? std::string() : "@" + std::to_string(scale) + "x") +
+         ".png";
+}
+
+// A transparent picture of w x h points drawn at `scale` device pixels per point.
+QImage Chrome(int w, int h, int scale, const std::function<void(QPainter&)>& draw) {
+  return Supersample(w * scale, h * scale, kClear, [&](QPainter& p) {
+    p.scale(scale, scale);
+    draw(p);
+  });
+}
+
+// DarkFrame at a device scale: every ring of the frame is `scale` pixels wide.
+void ScaledDarkFrame(QImage& img, int width, int scale) {
+  QPainter p(&img);
+  for (int i = 0; i < width; ++i) {
+    const int v = 14 + 22 * i;
+    for (int k = 0; k < scale; ++k) {
+      const int r = i * scale + k;
+      p.setPen(QColor(v, v - 2 * (i > 0), v - 4 * (i > 0)));
+      p.drawRect(r, r, img.width() - 1 - 2 * r, img.height() - 1 - 2 * r);
+    }
+  }
+}
+
+// Splash: the wall, the title and a heap of parcels. The wall is the board's own pixel art, so it
+// is enlarged pixel for pixel as the board is; everything on it is drawn at the device scale.
+QImage Splash(int scale) {
+  const QImage brick = MakeBrick(200, 150, 7, 3);
+  QImage img = brick.scaled(200 * scale, 150 * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                   .convertToFormat(QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  QLinearGradient shade(0, 0, 0, 150);
+  shade.setColorAt(0, QColor(0, 0, 0, 120));
+  shade.setColorAt(0.5, QColor(0, 0, 0, 20));
+  shade.setColorAt(1, QColor(0, 0, 0, 90));
+  p.fillRect(QRectF(0, 0, 200, 150), shade);
+  const QPainterPath probe = TextPath(kSerif, 46, true, true, QStringLiteral("Morvane"));
+  DrawTitle(p, QPointF(100 - probe.boundingRect().center().x(), 50), 46);
+  QPainterPath v = TextPath(kSans, 11, true, false, QStringLiteral("V2.3"));
+  v.translate(166 - v.boundingRect().width(), 66);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 160));
+  p.drawPath(v.translated(1, 1));
+  p.setBrush(QColor(255, 236, 190));
+  p.drawPath(v);
+  DrawGiftHeap(p, QRectF(22, 72, 156, 72), 0x5B1A5Bull, 0);
+  p.end();
+  ScaledDarkFrame(img, 2, scale);
+  return img;
+}
+
+// About: the maker's creature with a parcel.
+QImage About(int scale) {
+  QImage img = SkyBackdrop(100 * scale, 75 * scale, QColor(120, 180, 240), QColor(255, 226, 160));
+  const QImage layer = Chrome(100, 75, scale, [](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 170, 80));
+    p.drawEllipse(QRectF(-20, 58, 140, 40));
+    ParcelBlock(p, QRectF(54, 44, 38, 16), pal::kBlue, pal::kYellow);
+    ParcelBlock(p, QRectF(58, 28, 30, 16), pal::kRed, pal::kWhite);
+    DrawEmblemCreature(p, QRectF(10, 14, 40, 43), true);
+  });
+  QPainter p(&img);
+  p.drawImage(0, 0, layer);
+  p.end();
+  return img;
+}
+
+// High scores: the podium with a cup and confetti.
+QImage HighScores(int scale) {
+  QImage img = SkyBackdrop(100 * scale, 75 * scale, QColor(24, 30, 80), QColor(70, 40, 110));
+  const QImage layer = Chrome(100, 75, scale, [](QPainter& p) {
+    Rng rng(0xC0FFEEull);
+    const QColor confetti[5] = {pal::kRed, pal::kYellow, pal::kGreen, pal::kCyan, pal::kPink};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+      p.setBrush(confetti[i % 5]);
+      p.save();
+      p.translate(rng.Real(2, 98), rng.Real(2, 50));
+      p.rotate(rng.Real(0, 180));
+      p.drawRect(QRectF(-1.2, -0.6, 2.4, 1.2));
+      p.restore();
+    }
+    p.translate(14, 18);
+    p.scale(4.0, 3.2);
+    Podium(p);
+  });
+  QPainter p(&img);
+  p.drawImage(0, 0, layer);
+  // The cup on the winner's step.
+  const QImage cup = Chrome(100, 75, scale, [](QPainter& q) {
+    QLinearGradient g(38, 0, 62, 0);
+    g.setColorAt(0, QColor(255, 240, 150));
+    g.setColorAt(0.5, pal::kGold);
+    g.setColorAt(1, QColor(150, 96, 20));
+    q.setPen(QPen(QColor(110, 70, 10), 0.6));
+    q.setBrush(g);
+    QPainterPath bowl;
+    bowl.moveTo(41, 6);
+    bowl.lineTo(59, 6);
+    bowl.cubicTo(59, 17, 54, 21, 50, 21);
+    bowl.cubicTo(46, 21, 41, 17, 41, 6);
+    q.drawPath(bowl);
+    q.setBrush(Qt::NoBrush);
+    q.setPen(QPen(pal::kGold, 1.6));
+    q.drawArc(QRectF(36, 8, 7, 8), 90 * 16, 180 * 16);
+    q.drawArc(QRectF(57, 8, 7, 8), -90 * 16, 180 * 16);
+    q.setPen(QPen(QColor(110, 70, 10), 0.6));
+    q.setBrush(g);
+    q.drawRect(QRectF(48.5, 21, 3, 4));
+    q.drawRect(QRectF(44, 25, 12, 3));
+  });
+  p.drawImage(0, 0, cup);
+  p.end();
+  return img;
+}
+
+}  // namespace
 
 void WriteSmallPictures(const std::string& dir) {
   EnsureDir(dir + "/toolbar");
   EnsureDir(dir + "/icons");
   EnsureDir(dir + "/pictures");
   EnsureDir(dir + "/buttons");
-  auto tool = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
-    SavePng(Supersample(w, h, kClear, draw), dir + "/toolbar/" + name + ".png", false);
-  };
-  tool("start", 18, 18, [](QPainter& p) { BombPicture(p, 18); });
-  tool("pause", 18, 18, Cup);
-  tool("sound", 32, 16, [](QPainter& p) {
-    Speaker(p, true);
-    p.translate(16, 0);
-    Speaker(p, false);
-  });
-  tool("highscore", 18, 18, Podium);
-  tool("exit", 18, 18, Door);
-  tool("tongue", 15, 15, [](QPainter& p) { Lips(p, 15); });
-  tool("rules", 18, 18, [](QPainter& p) {
-    Ball(p, QPointF(8.8, 8.8), 8.0, pal::kRed);
-    Glyph(p, QStringLiteral("\u00a7"), kDejaVu, 12.5, false, QPointF(8.8, 9.0), pal::kWhite);
-  });
-  tool("info", 18, 18, [](QPainter& p) {
-    Ball(p, QPointF(8.8, 8.8), 8.0, pal::kBlue);
-    Glyph(p, QStringLiteral("i"), kSerif, 14.0, false, QPointF(8.8, 9.0), pal::kWhite);
-  });
-  tool("pelmora", 26, 20,
-       [](QPainter& p) { DrawEmblemCreature(p, QRectF(4.5, 0.5, 17.5, 19), true); });
+  // The window's pictures at 1x, 2x and 3x: each drawn afresh at its scale, never enlarged.
+  for (int scale = 1; scale <= 3; ++scale) {
+    auto tool = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
+      SavePng(Chrome(w, h, scale, draw), ScaledName(dir + "/toolbar", name, scale), false);
+    };
+    tool("start", 18, 18, [](QPainter& p) { BombPicture(p, 18); });
+    tool("pause", 18, 18, Cup);
+    tool("sound", 32, 16, [](QPainter& p) {
+      Speaker(p, true);
+      p.translate(16, 0);
+      Speaker(p, false);
+    });
+    tool("highscore", 18, 18, Podium);
+    tool("exit", 18, 18, Door);
+    tool("tongue", 15, 15, [](QPainter& p) { Lips(p, 15); });
+    tool("rules", 18, 18, [](QPainter& p) {
+      Ball(p, QPointF(8.8, 8.8), 8.0, pal::kRed);
+      Glyph(p, QStringLiteral("\u00a7"), kDejaVu, 12.5, false, QPointF(8.8, 9.0), pal::kWhite);
+    });
+    tool("info", 18, 18, [](QPainter& p) {
+      Ball(p, QPointF(8.8, 8.8), 8.0, pal::kBlue);
+      Glyph(p, QStringLiteral("i"), kSerif, 14.0, false, QPointF(8.8, 9.0), pal::kWhite);
+    });
+    tool("pelmora", 26, 20,
+         [](QPainter& p) { DrawEmblemCreature(p, QRectF(4.5, 0.5, 17.5, 19), true); });
+
+    SavePng(Splash(scale), ScaledName(dir + "/pictures", "splash", scale), true);
+    SavePng(About(scale), ScaledName(dir + "/pictures", "about", scale), true);
+    SavePng(HighScores(scale), ScaledName(dir + "/pictures", "highscore", scale), true);
+
+    auto button = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
+      SavePng(Chrome(w, h, scale, draw), ScaledName(dir + "/buttons", name, scale), false);
+    };
+    button("english", 24, 18,
+           [](QPainter& p) { SpeechBubble(p, QStringLiteral("EN"), pal::kBlue); });
+    button("german", 24, 18,
+           [](QPainter& p) { SpeechBubble(p, QStringLiteral("DE"), QColor(214, 120, 20)); });
+    button("ok", 16, 16, [](QPainter& p) { Tick(p, QRectF(1, 1, 14, 14), pal::kGreen); });
+    button("cancel", 16, 16, [](QPainter& p) { Cross(p, QRectF(1, 1, 14, 14), pal::kRed); });
+    button("yes", 16, 16, [](QPainter& p) {
+      Ball(p, QPointF(7.8, 7.8), 7.0, pal::kGreen);
+      Tick(p, QRectF(3.5, 3.5, 9, 9), pal::kWhite);
+    });
+    button("no", 16, 16, [](QPainter& p) {
+      Ball(p, QPointF(7.8, 7.8), 7.0, pal::kRed);
+      Cross(p, QRectF(3.0, 3.0, 9.6, 9.6), pal::kWhite);
+    });
+    button("tongue", 16, 16, [](QPainter& p) {
+      p.translate(0, 1);
+      Lips(p, 16);
+    });
+  }
 
   for (int s : {16, 22, 24, 32, 48, 64, 128, 256}) {
     SavePng(MakeProgramIcon(s), dir + "/icons/morvane-" + std::to_string(s) + ".png", false);
   }
-
-  // Splash: the wall, the title and a heap of parcels.
-  {
-    QImage img = MakeBrick(200, 150, 7, 3);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient shade(0, 0, 0, 150);
-    shade.setColorAt(0, QColor(0, 0, 0, 120));
-    shade.setColorAt(0.5, QColor(0, 0, 0, 20));
-    shade.setColorAt(1, QColor(0, 0, 0, 90));
-    p.fillRect(img.rect(), shade);
-    const QPainterPath probe = TextPath(kSerif, 46, true, true, QStringLiteral("Morvane"));
-    DrawTitle(p, QPointF(100 - probe.boundingRect().center().x(), 50), 46);
-    QPainterPath v = TextPath(kSans, 11, true, false, QStringLiteral("V2.3"));
-    v.translate(166 - v.boundingRect().width(), 66);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 160));
-    p.drawPath(v.translated(1, 1));
-    p.setBrush(QColor(255, 236, 190));
-    p.drawPath(v);
-    DrawGiftHeap(p, QRectF(22, 72, 156, 72), 0x5B1A5Bull, 0);
-    p.end();
-    DarkFrame(img, 2);
-    SavePng(img, dir + "/pictures/splash.png", true);
+  const std::string svg = ProgramIconSvg(), svgPath = dir + "/icons/morvane.svg";
+  QFile file(QString::fromStdString(svgPath));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(svg.data(), static_cast<qint64>(svg.size())) != static_cast<qint64>(svg.size())) {
+    std::fprintf(stderr, "assetgen: cannot write %s\n", svgPath.c_str());
+    std::exit(1);
   }
-  // About: the maker's creature with a parcel.
-  {
-    QImage img = SkyBackdrop(100, 75, QColor(120, 180, 240), QColor(255, 226, 160));
-    QImage layer = Supersample(100, 75, kClear, [](QPainter& p) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(120, 170, 80));
-      p.drawEllipse(QRectF(-20, 58, 140, 40));
-      ParcelBlock(p, QRectF(54, 44, 38, 16), pal::kBlue, pal::kYellow);
-      ParcelBlock(p, QRectF(58, 28, 30, 16), pal::kRed, pal::kWhite);
-      DrawEmblemCreature(p, QRectF(10, 14, 40, 43), true);
-    });
-    QPainter p(&img);
-    p.drawImage(0, 0, layer);
-    p.end();
-    SavePng(img, dir + "/pictures/about.png", true);
-  }
-  // High scores: the podium with a cup and confetti.
-  {
-    QImage img = SkyBackdrop(100, 75, QColor(24, 30, 80), QColor(70, 40, 110));
-    QImage layer = Supersample(100, 75, kClear, [](QPainter& p) {
-      Rng rng(0xC0FFEEull);
-      const QColor confetti[5] = {pal::kRed, pal::kYellow, pal::kGreen, pal::kCyan, pal::kPink};
-      p.setPen(Qt::NoPen);
-      for (int i = 0; i < 40; ++i) {
-        p.setBrush(confetti[i % 5]);
-        p.save();
-        p.translate(rng.Real(2, 98), rng.Real(2, 50));
-        p.rotate(rng.Real(0, 180));
-        p.drawRect(QRectF(-1.2, -0.6, 2.4, 1.2));
-        p.restore();
-      }
-      p.translate(14, 18);
-      p.scale(4.0, 3.2);
-      Podium(p);
-    });
-    QPainter p(&img);
-    p.drawImage(0, 0, layer);
-    // The cup on the winner's step.
-    QImage cup = Supersample(100, 75, kClear, [](QPainter& q) {
-      QLinearGradient g(38, 0, 62, 0);
-      g.setColorAt(0, QColor(255, 240, 150));
-      g.setColorAt(0.5, pal::kGold);
-      g.setColorAt(1, QColor(150, 96, 20));
-      q.setPen(QPen(QColor(110, 70, 10), 0.6));
-      q.setBrush(g);
-      QPainterPath bowl;
-      bowl.moveTo(41, 6);
-      bowl.lineTo(59, 6);
-      bowl.cubicTo(59, 17, 54, 21, 50, 21);
-      bowl.cubicTo(46, 21, 41, 17, 41, 6);
-      q.drawPath(bowl);
-      q.setBrush(Qt::NoBrush);
-      q.setPen(QPen(pal::kGold, 1.6));
-      q.drawArc(QRectF(36, 8, 7, 8), 90 * 16, 180 * 16);
-      q.drawArc(QRectF(57, 8, 7, 8), -90 * 16, 180 * 16);
-      q.setPen(QPen(QColor(110, 70, 10), 0.6));
-      q.setBrush(g);
-      q.drawRect(QRectF(48.5, 21, 3, 4));
-      q.drawRect(QRectF(44, 25, 12, 3));
-    });
-    p.drawImage(0, 0, cup);
-    p.end();
-    SavePng(img, dir + "/pictures/highscore.png", true);
-  }
-
-  auto button = [&](const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
-    SavePng(Supersample(w, h, kClear, draw), dir + "/buttons/" + name + ".png", false);
-  };
-  button("english", 24, 18, [](QPainter& p) { SpeechBubble(p, QStringLiteral("EN"), pal::kBlue); });
-  button("german", 24, 18,
-         [](QPainter& p) { SpeechBubble(p, QStringLiteral("DE"), QColor(214, 120, 20)); });
-  button("ok", 16, 16, [](QPainter& p) { Tick(p, QRectF(1, 1, 14, 14), pal::kGreen); });
-  button("cancel", 16, 16, [](QPainter& p) { Cross(p, QRectF(1, 1, 14, 14), pal::kRed); });
-  button("yes", 16, 16, [](QPainter& p) {
-    Ball(p, QPointF(7.8, 7.8), 7.0, pal::kGreen);
-    Tick(p, QRectF(3.5, 3.5, 9, 9), pal::kWhite);
-  });
-  button("no", 16, 16, [](QPainter& p) {
-    Ball(p, QPointF(7.8, 7.8), 7.0, pal::kRed);
-    Cross(p, QRectF(3.0, 3.0, 9.6, 9.6), pal::kWhite);
-  });
-  button("tongue", 16, 16, [](QPainter& p) {
-    p.translate(0, 1);
-    Lips(p, 16);
-  });
 }
 
 }  // namespace morvane::assetgen

@@ -111,14 +111,22 @@ int Mod(double a, int n) {
 // ---- the thirty ordinary wrappings: [0] is code 1 ... [14] code 15, [15] code 17 ... [29]
 // code 31.
 
-QImage Lettering(const QColor& paper, const QColor& ink, double shift) {
-  return Supersample(kInW, kInH, paper, [&](QPainter& p) {
-    QPainterPath t = TextPath(kSans, 8.6, true, false, QStringLiteral("POST POST POST"));
+// Whole words, staggered like a printed label; the look-alike is the same label upside down.
+QImage Lettering(const QColor& paper, const QColor& ink, bool upsideDown) {
+  QImage img = Supersample(kInW, kInH, paper, [&](QPainter& p) {
+    const QPainterPath word = TextPath(kSans, 8.6, true, false, QStringLiteral("POST"));
+    const double w = word.boundingRect().width();
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
-    p.drawPath(t.translated(-shift, 6.6));
-    p.drawPath(t.translated(-shift - 12, 13.6));
+    p.drawPath(word.translated(2.0 - word.boundingRect().left(), 6.6));
+    p.drawPath(word.translated(kInW - 2.0 - w - word.boundingRect().left(), 13.6));
+    // Address lines fill the free half of each row.
+    p.drawRect(QRectF(w + 6, 2, kInW - w - 9, 1));
+    p.drawRect(QRectF(w + 6, 5, kInW - w - 15, 1));
+    p.drawRect(QRectF(3, 9, kInW - w - 9, 1));
+    p.drawRect(QRectF(3, 12, kInW - w - 15, 1));
   });
+  return upsideDown ? img.mirrored(true, true) : img;
 }
 
 QImage Smear(bool mirrored) {
@@ -151,16 +159,20 @@ QImage Ordinary(int k) {
     case 19: {
       const QColor bg = k == 3 ? kMagenta : kBlue, band = k == 3 ? kBlue : kMagenta;
       return PatternInset([bg, band](double u, double v) {
-        return (std::abs(u - 24.5) < 3.0 || std::abs(v - 7.0) < 2.0) ? band : bg;
+        // The cross covers about half the wrapping: swapped, the overall colour stays.
+        return (std::abs(u - 24.5) < 4.5 || std::abs(v - 7.0) < 3.0) ? band : bg;
       });
     }
     case 4:
     case 20: {
-      const QColor bg = k == 4 ? kYellow : kBlue, ink = k == 4 ? kBlue : kYellow;
-      return PatternInset([bg, ink](double u, double v) {
+      // Diagonal crosses, and upright ones on the look-alike: the same colours in the same grid.
+      const bool upright = k == 20;
+      return PatternInset([upright](double u, double v) {
         const double x = std::fmod(u + 1.5, 7.0) - 3.5, y = std::fmod(v + 100.5, 7.0) - 3.5;
-        const bool cross = (std::abs(x - y) < 0.9 || std::abs(x + y) < 0.9) && std::abs(x) < 2.6;
-        return cross ? ink : bg;
+        const bool cross =
+            upright ? ((std::abs(x) < 0.8 && std::abs(y) < 2.7) || (std::abs(y) < 0.8 && std::abs(x) < 2.7))
+                    : ((std::abs(x - y) < 0.9 || std::abs(x + y) < 0.9) && std::abs(x) < 2.6);
+        return cross ? kBlue : kYellow;
       });
     }
     case 5:
@@ -186,9 +198,9 @@ QImage Ordinary(int k) {
       return PatternInset(
           [](double u, double v) { return Mod(u / 3.5, 2) == Mod(v / 3.5, 2) ? kWhite : kBlack; });
     case 9:
-      return Lettering(QColor(198, 198, 202), QColor(46, 48, 60), 0);
+      return Lettering(QColor(198, 198, 202), QColor(46, 48, 60), false);
     case 25:
-      return Lettering(QColor(86, 88, 96), QColor(222, 222, 226), 3);
+      return Lettering(QColor(198, 198, 202), QColor(46, 48, 60), true);
     case 10:
     case 26: {
       const double dir = k == 10 ? 1 : -1;
@@ -200,7 +212,8 @@ QImage Ordinary(int k) {
     }
     case 11:
     case 27: {
-      const double pitch = k == 11 ? 6.0 : 8.0, rad = k == 11 ? 1.6 : 2.5;
+      // Coarser dots on the look-alike, covering the same share of the wrapping.
+      const double pitch = k == 11 ? 6.0 : 8.0, rad = k == 11 ? 1.6 : 2.13;
       return PatternInset([pitch, rad](double u, double v) {
         const int row = Mod(v / (pitch * 0.6), 1000);
         const double x = std::fmod(u + (row % 2) * pitch / 2 + pitch, pitch) - pitch / 2;
@@ -210,18 +223,22 @@ QImage Ordinary(int k) {
     }
     case 12:
     case 28: {
+      // Swapped colours alone would be the same rings moved outwards: the look-alike's are wider.
       const QColor a = k == 12 ? kRed : kBlue, b = k == 12 ? kBlue : kRed;
-      return PatternInset([a, b](double u, double v) {
+      const double width = k == 12 ? 3.0 : 4.5;
+      return PatternInset([a, b, width](double u, double v) {
         const double r = std::hypot(u - 24.5, (v - 7.0) * 1.6);
-        return Mod(r / 3.0, 2) ? b : a;
+        return Mod(r / width, 2) ? b : a;
       });
     }
     case 13:
     case 29: {
+      // One row's colours trade places and the squares grow: no shift turns one into the other.
+      const double size = k == 13 ? 5.0 : 6.0;
       const std::array<QColor, 4> c = k == 13 ? std::array<QColor, 4>{kRed, kYellow, kGreen, kBlue}
-                                              : std::array<QColor, 4>{kYellow, kRed, kBlue, kGreen};
+                                              : std::array<QColor, 4>{kYellow, kRed, kGreen, kBlue};
       return PatternInset(
-          [c](double u, double v) { return c[Mod(u / 5.0, 2) + 2 * Mod((v + 0.5) / 5.0, 2)]; });
+          [c, size](double u, double v) { return c[Mod(u / size, 2) + 2 * Mod((v + 0.5) / size, 2)]; });
     }
     case 14:
     case 30: {
@@ -594,55 +611,62 @@ QImage PlainGrey() {
 
 // ---- the vanish masks.
 
-// Exact black counts per frame; each frame is its own random dissolve, so the black sets grow
-// without being nested, and no pixel stays white in all seven.
+// The order in which the cell's pixels turn black: each next pixel is the one farthest from
+// those already chosen, so every stage of the fade is an even dither without clumps.
+std::vector<int> DissolveOrder(Rng& rng) {
+  const int n = kCellW * kCellH;
+  std::vector<double> energy(n);
+  for (double& e : energy) e = rng.Unit() * 1e-3;  // breaks ties without a pattern
+  std::vector<bool> taken(n, false);
+  std::vector<int> order;
+  for (int step = 0; step < n; ++step) {
+    int best = -1;
+    for (int i = 0; i < n; ++i)
+      if (!taken[i] && (best < 0 || energy[i] < energy[best])) best = i;
+    taken[best] = true;
+    order.push_back(best);
+    const int bx = best % kCellW, by = best / kCellW;
+    for (int i = 0; i < n; ++i) {
+      const double dx = i % kCellW - bx, dy = i / kCellW - by;
+      energy[i] += std::exp(-(dx * dx + dy * dy) / (2 * 1.6 * 1.6));
+    }
+  }
+  return order;
+}
+
+// Exact black counts per frame. Frame k is, nearly, the first counts[k] pixels of one dissolve
+// order, so after frame k the cell is about frame k's share black and every frame advances the
+// fade. Two small changes keep the rules: each frame k >= 1 leaves one pixel of frame 0 white
+// (a different one each time, so no frame lies inside a later one), and the last four pixels of
+// the order are spread over frames 1..3 and 6, so all seven together cover the cell.
 std::vector<QImage> VanishFrames() {
   static const int counts[7] = {106, 289, 537, 770, 918, 1032, 1096};
   const int n = kCellW * kCellH;
-  std::vector<std::vector<bool>> sets;
   Rng rng(0x7A715Eull);
+  const std::vector<int> order = DissolveOrder(rng);
+  std::vector<std::vector<bool>> sets;
   for (int f = 0; f < 7; ++f) {
-    std::vector<std::pair<double, int>> order;
-    for (int i = 0; i < n; ++i) {
-      order.emplace_back(rng.Unit(), i);
-    }
-    std::sort(order.begin(), order.end());
     std::vector<bool> black(n, false);
-    for (int i = 0; i < counts[f]; ++i) black[order[i].second] = true;
-    sets.push_back(black);
-  }
-  // Repair by swaps that keep each count: a frame lying inside a later one gives that later frame
-  // one of its black pixels back as white; a pixel white everywhere turns black in the last frame.
-  auto swapInto = [&](std::vector<bool>& s, int makeWhite, int makeBlack) {
-    s[makeWhite] = false;
-    s[makeBlack] = true;
-  };
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int i = 0; i < n; ++i) {
-      bool any = false;
-      for (const auto& s : sets) any = any || s[i];
-      if (any) continue;
-      for (int j = rng.Int(0, n - 1);; j = (j + 1) % n) {
-        if (sets[6][j] && sets[5][j]) {
-          swapInto(sets[6], j, i);
-          break;
+    for (int i = 0; i < counts[f]; ++i) black[order[i]] = true;
+    if (f >= 1 && f <= 5) {
+      // A ragged edge: a few pixels just inside the frontier trade places with pixels just
+      // outside it, so the frames are not plain cuts of one list.
+      for (int swaps = 0; swaps < 12; ++swaps) {
+        const int in = order[counts[f] - 1 - rng.Int(0, 23)], out = order[counts[f] + rng.Int(0, 23)];
+        if (black[in] && !black[out]) {
+          black[in] = false;
+          black[out] = true;
         }
       }
-      changed = true;
     }
-    for (int a = 0; a < 7; ++a) {
-      for (int b = a + 1; b < 7; ++b) {
-        bool subset = true;
-        for (int i = 0; i < n && subset; ++i) subset = !sets[a][i] || sets[b][i];
-        if (!subset) continue;
-        int black = rng.Int(0, n - 1), white = rng.Int(0, n - 1);
-        while (!sets[a][black]) black = (black + 1) % n;
-        while (sets[b][white]) white = (white + 1) % n;
-        swapInto(sets[b], black, white);
-        changed = true;
-      }
+    if (f >= 1) {
+      black[order[f - 1]] = false;
+      int extra = f <= 3 ? order[n - 4 + f] : f == 6 ? order[n - 4] : -1;
+      for (int i = counts[f]; extra < 0; ++i)
+        if (!black[order[i]]) extra = order[i];
+      black[extra] = true;
     }
+    sets.push_back(black);
   }
   std::vector<QImage> frames;
   for (const auto& s : sets) {

@@ -1,4 +1,5 @@
 // The board as the game would show it, and the preview composite for looking the art over.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/tables.h"
@@ -67,6 +68,53 @@ void Caption(QImage& board, const QString& text, int x, int y) {
   p.drawText(x + 3, y + 3 + ascent, text);
   p.setPen(Qt::white);
   p.drawText(x, y + ascent, text);
+}
+
+// The window's pictures as each device scale shows them (1x, 2x and 3x files side by side, at
+// their own pixel size) and the icon at every size, on a light and a dark ground.
+void WriteChromePreview(const std::string& dir, const std::string& assetsDir) {
+  auto load = [&](const std::string& name) {
+    QImage img(QString::fromStdString(assetsDir + "/" + name + ".png"));
+    img.setDevicePixelRatio(1);  // Qt reads a scale from "@2x" names: show every pixel
+    return img;
+  };
+  const int w = 1300, h = 1640;
+  QImage out(w, h, QImage::Format_RGB32);
+  out.fill(qRgb(212, 208, 200));
+  QPainter p(&out);
+  int y = 10;
+  for (int scale = 1; scale <= 3; ++scale) {
+    const std::string suffix = scale == 1 ? "" : "@" + std::to_string(scale) + "x";
+    int x = 10, rowH = 0;
+    for (const char* name : {"toolbar/start", "toolbar/pause", "toolbar/sound", "toolbar/highscore",
+                             "toolbar/exit", "toolbar/tongue", "toolbar/rules", "toolbar/info",
+                             "toolbar/pelmora", "buttons/english", "buttons/german", "buttons/ok",
+                             "buttons/cancel", "buttons/yes", "buttons/no", "buttons/tongue"}) {
+      const QImage img = load(std::string(name) + suffix);
+      p.drawImage(x, y, img);
+      x += img.width() + 4 * scale;
+      rowH = std::max(rowH, img.height());
+    }
+    y += rowH + 10;
+    x = 10;
+    for (const char* name : {"pictures/splash", "pictures/about", "pictures/highscore"}) {
+      const QImage img = load(std::string(name) + suffix);
+      p.drawImage(x, y, img);
+      x += img.width() + 10;
+    }
+    y += 150 * scale + 10;
+  }
+  int x = 10;
+  for (int s : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QImage icon = load("icons/morvane-" + std::to_string(s));
+    p.fillRect(x - 4, y - 4, s + 8, 2 * s + 16, QColor(48, 48, 52));
+    p.fillRect(x - 4, y - 4, s + 8, s + 8, QColor(240, 240, 240));
+    p.drawImage(x, y, icon);
+    p.drawImage(x, y + s + 8, icon);
+    x += s + 16;
+  }
+  p.end();
+  SavePng(out, dir + "/chrome.png", true);
 }
 
 }  // namespace
@@ -158,6 +206,7 @@ void WritePreview(const std::string& dir, const std::string& assetsDir, const QI
           dir + "/parcels-3x.png", true);
   SavePng(board.scaled(1000, 666, Qt::IgnoreAspectRatio, Qt::FastTransformation),
           dir + "/board-2x.png", true);
+  WriteChromePreview(dir, assetsDir);
 }
 
 }  // namespace morvane::assetgen
