@@ -115,7 +115,7 @@ wayland_mapped_at() {
       }
       match($0, /wl_surface@[0-9]+\.commit\(\)/) {
         s = substr($0, RSTART, RLENGTH); sub(/\.commit.*/, "", s)
-        if (s in attached) { t = $1; gsub(/[\[\]]/, "", t); print t; exit }
+        if (s in attached) { t = $0; sub(/\].*/, "", t); sub(/^\[ */, "", t); print t; exit }
       }' "$log")
     [ -n "$stamp" ] && break
     sleep 0.01
