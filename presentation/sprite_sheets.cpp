@@ -1,11 +1,10 @@
 #include "presentation/sprite_sheets.h"
 
-#include <QImage>
-#include <QImageReader>
 #include <QResource>
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "assets/morvane_assets.h"
 
@@ -34,15 +33,6 @@ Surface FittedSheet(Surface picture, const QString& path, int width, int height,
 }
 
 }  // namespace
-
-Surface SurfaceFromImage(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  Surface surface(rgb.width(), rgb.height());
-  const std::size_t rowBytes = static_cast<std::size_t>(surface.width()) * Surface::kBytesPerPixel;
-  for (int y = 0; y < surface.height(); ++y)
-    std::memcpy(surface.row(y), rgb.constScanLine(y), rowBytes);
-  return surface;
-}
 
 Surface SheetFromPixels(const std::uint8_t* data, std::size_t size, std::string* error) {
   if (data == nullptr || size < kPixelsHeaderSize || std::memcmp(data, "MVSH", 4) != 0) {
@@ -75,17 +65,6 @@ Surface LoadSheetPixels(const QString& path, int width, int height, const SheetR
     return Surface(width, height);
   }
   return FittedSheet(std::move(picture), path, width, height, report);
-}
-
-Surface LoadSheet(const QString& path, int width, int height, const SheetReport& report) {
-  QImageReader reader(path);
-  const QImage image = reader.read();
-  if (image.isNull()) {
-    report("cannot read the picture " + path.toStdString() + " (" +
-           reader.errorString().toStdString() + "); it is drawn black");
-    return Surface(width, height);
-  }
-  return FittedSheet(SurfaceFromImage(image), path, width, height, report);
 }
 
 SpriteSheets LoadSpriteSheets(const SheetReport& report) {

@@ -63,6 +63,18 @@ TEST(SheetPixels, AMissingSheetIsReportedAndDrawnBlack) {
   EXPECT_EQ(sheet.Pixel(3, 2), 0u);
 }
 
+TEST(SheetPixels, ASheetOfTheWrongSizeIsCutToSizeAndReported) {
+  std::vector<std::string> reports;
+  const SpriteSheets sheets = LoadSpriteSheets([](const std::string&) {});
+  const Surface cut = LoadSheetPixels(QStringLiteral(":/sheets/digits.pixels"), 100, 60,
+                                      [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_EQ(reports.size(), 1u);
+  ASSERT_EQ(cut.width(), 100);
+  ASSERT_EQ(cut.height(), 60);
+  EXPECT_EQ(cut.Pixel(99, 49), sheets.digits.Pixel(99, 49));
+  EXPECT_EQ(cut.Pixel(5, 55), 0u);  // below the digits: padding
+}
+
 TEST(SheetPixels, TheCompiledSheetsAreThePictures) {
   std::vector<std::string> reports;
   const SpriteSheets sheets = LoadSpriteSheets([&](const std::string& m) { reports.push_back(m); });
