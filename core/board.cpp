@@ -17,7 +17,9 @@ void Game::DrawRow(int column, int row, std::int32_t code) {
 }
 
 void Game::EraseHandCell() {
-  out_.DrawParcel(ColumnX(state_.heldColumn), kHandY, 0);
+  // The hand row is slot 15: a column of fifteen from a deal shows its top parcel again.
+  out_.DrawParcel(ColumnX(state_.heldColumn), kHandY,
+                  state_.columns[static_cast<std::size_t>(state_.heldColumn)][kSlots]);
 }
 
 void Game::PushParcel(int column, std::int32_t code) {

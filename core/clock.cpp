@@ -7,6 +7,17 @@
 
 namespace morvane {
 
+namespace {
+// The wrap of the tick count must stay invisible to the phases and the arrivals.
+constexpr bool WrapKeepsTheTickRules() {
+  for (std::int32_t c = 50; c <= 65; ++c) {
+    if (kTickWrap % PhasePeriod(c) != 0) return false;
+  }
+  return kTickWrap % 20 == 0;
+}
+static_assert(WrapKeepsTheTickRules());
+}  // namespace
+
 void Game::Timer() {
   Busy busy(busy_);
   if (!busy.entered() || state_.gameOver || state_.paused) return;
@@ -31,7 +42,7 @@ void Game::Timer() {
     }
   }
 
-  state_.tick = tick + 1;
+  state_.tick = static_cast<std::int32_t>((std::int64_t{tick} + 1) % kTickWrap);
   if (state_.tick % 20 == 0) Arrive();
   out_.SetTimer1Enabled(true);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 namespace morvane {
@@ -10,6 +11,9 @@ inline constexpr int kColumns = 4;
 inline constexpr int kSlots = 15;      // slots 1..15 per column; index 0 is unused
 inline constexpr int kPlayLimit = 14;  // a column at this count takes no more parcels
 inline constexpr int kKinds = 31;      // ordinary kinds 1..31
+// The tick count starts again at 0 here instead of overflowing. Every phase period and the
+// arrival interval divide 180, so no tick rule notices the wrap.
+inline constexpr std::int32_t kTickWrap = 180 * (INT32_MAX / 180);
 
 struct GameState {
   std::int32_t level = 0;

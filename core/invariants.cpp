@@ -35,6 +35,7 @@ std::string CheckInvariants(const GameState& s) {
       return "held column " + std::to_string(s.heldColumn);
     }
   }
+  if (s.tick < 0 || s.tick >= kTickWrap) return "tick " + std::to_string(s.tick);
   if (s.level == 0) return {};
 
   if (s.level < 0) return "level " + std::to_string(s.level);

@@ -151,7 +151,9 @@ int THighscoreDlg::ShowModal(std::int32_t score, int mode) {
   entryRow_ = -1;
 
   std::string error;
-  if (!table_.Load(store_, RowCipher, &error) && errorSink_) errorSink_(error);
+  rowsLoaded_ = table_.Load(store_, RowCipher, &error);
+  if (!rowsLoaded_ && errorSink_) errorSink_(error);
+  entryScore_ = score;
   if (mode == 1) entryRow_ = table_.Rank(score, playerName_);
   for (int i = 0; i < HighscoreTable::kRows; ++i) ShowRow(i);
 
@@ -180,6 +182,19 @@ void THighscoreDlg::okClick() {
     ShowRow(entryRow_);
   }
   Edit1->hide();
+  if (!ClearBox->isChecked() && !rowsLoaded_) {
+    // The rows on show stand in for ones that could not be read: take the
+    // stored ones now, or store nothing.
+    HighscoreTable stored;
+    if (!stored.Load(store_, RowCipher)) {
+      if (errorSink_) errorSink_(SettingsStore::WriteError(kPlayerKey));
+      return;
+    }
+    if (entryRow_ >= 0) entryRow_ = stored.Rank(entryScore_, playerName_);
+    table_ = stored;
+    rowsLoaded_ = true;
+    for (int i = 0; i < HighscoreTable::kRows; ++i) ShowRow(i);
+  }
   // One update for the name and all rows: a failure can never leave half a table.
   if (!table_.Store(store_, RowCipher, playerName_) && errorSink_) errorSink_(store_.lastError());
 }
@@ -201,6 +216,9 @@ void THighscoreDlg::Activate() {
   clearlabel->setText(german ? QString::fromUtf8("Alle Einträge löschen.")
                              : QStringLiteral("Clear all entries."));
   CancelBtn->setText(german ? QStringLiteral("Abbruch") : QStringLiteral("Cancel"));
+  // The box and the field carry no text of their own for a screen reader to say.
+  ClearBox->setAccessibleName(clearlabel->text());
+  Edit1->setAccessibleName(german ? QStringLiteral("Dein Name") : QStringLiteral("Your name"));
 }
 
 bool THighscoreDlg::event(QEvent* event) {

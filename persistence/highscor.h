@@ -1,6 +1,7 @@
 // THighscoreDlg: shows the ten best results, names a new one, offers to clear
 // the table. Created once; every opening reads the rows from the settings, OK
-// writes them back, Cancel writes nothing.
+// writes them back, Cancel writes nothing. When the opening could not read
+// them, OK reads them again and ranks the new entry into those.
 #pragma once
 
 #include <QDialog>
@@ -72,8 +73,12 @@ class THighscoreDlg : public QDialog {
   const std::int32_t& tongue_;
   ErrorSink errorSink_;
   HighscoreTable table_;
+  // False when this opening could not read the rows: the table then shows
+  // defaults, which must never be stored over the real rows.
+  bool rowsLoaded_ = false;
   std::string playerName_;
   int entryRow_ = -1;
+  std::int32_t entryScore_ = 0;
 };
 
 }  // namespace morvane

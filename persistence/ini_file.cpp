@@ -128,6 +128,14 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
 bool IsValidKey(std::string_view key) {
   if (key.empty() || key != Trim(key) || HasControl(key) || !IsValidUtf8(key)) return false;
   if (key.front() == '[' || key.front() == ';' || key.front() == '#') return false;
@@ -191,6 +199,7 @@ Document Document::Parse(std::string_view content) {
   Document doc;
   if (content.substr(0, kBom.size()) == kBom) content.remove_prefix(kBom.size());
   std::string current;  // empty: before the first header
+  bool lost = false;    // under a broken header: no section we know
   while (!content.empty()) {
     const std::size_t eol = content.find('\n');
     std::string_view line = content.substr(0, eol);
@@ -198,18 +207,22 @@ Document Document::Parse(std::string_view content) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = Trim(line);
     if (line.empty() || line.find('\0') != std::string_view::npos || !IsValidUtf8(line)) continue;
+    if (line.front() == '[') {
+      const bool closed = line.size() >= 2 && line.back() == ']';
+      const std::string_view name = closed ? Trim(line.substr(1, line.size() - 2)) : "";
+      lost = !IsValidSectionName(name);
+      if (!lost) {
+        current = name;
+        doc.SectionFor(current);  // keeps empty sections too
+      }
+      continue;
+    }
+    // Lines under a broken header would otherwise land in the section above it.
+    if (lost) continue;
     if (line.front() == ';' || line.front() == '#') {
       // A line break of "\r\r\n" leaves a carriage return that the next read would strip.
       while (IsBlank(line.back()) || line.back() == '\r') line.remove_suffix(1);
       doc.SectionFor(current).entries.push_back(Entry{true, {}, std::string(line)});
-      continue;
-    }
-    if (line.front() == '[') {
-      if (line.back() != ']') continue;
-      const std::string_view name = Trim(line.substr(1, line.size() - 2));
-      if (!IsValidSectionName(name)) continue;
-      current = name;
-      doc.SectionFor(current);  // keeps empty sections too
       continue;
     }
     const std::size_t eq = line.find('=');
@@ -224,27 +237,30 @@ Document Document::Parse(std::string_view content) {
 }
 
 Section& Document::SectionFor(std::string_view name) {
-  const auto [it, added] = index_.try_emplace(std::string(name), sections_.size());
+  const auto [it, added] = index_.try_emplace(FoldCase(name), sections_.size());
   if (added) sections_.push_back(Section{std::string(name), {}, {}});
   return sections_[it->second];
 }
 
 std::optional<std::string> Document::Get(std::string_view section, std::string_view key) const {
-  const auto s = index_.find(std::string(section));
+  const auto s = index_.find(FoldCase(section));
   if (s == index_.end()) return std::nullopt;
   const Section& sec = sections_[s->second];
-  const auto e = sec.keys.find(std::string(key));
+  const auto e = sec.keys.find(FoldCase(key));
   if (e == sec.keys.end()) return std::nullopt;
   return sec.entries[e->second].text;
 }
 
 void Document::Set(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = SectionFor(section);
-  const auto [it, added] = s.keys.try_emplace(std::string(key), s.entries.size());
+  s.name = section;
+  const auto [it, added] = s.keys.try_emplace(FoldCase(key), s.entries.size());
   if (added) {
     s.entries.push_back(Entry{false, std::string(key), std::string(value)});
   } else {
-    s.entries[it->second].text = value;
+    Entry& entry = s.entries[it->second];
+    entry.key = key;
+    entry.text = value;
   }
 }
 

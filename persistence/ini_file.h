@@ -28,12 +28,16 @@ struct Entry {
 struct Section {
   std::string name;  // empty: lines before the first section header
   std::vector<Entry> entries;
-  std::unordered_map<std::string, std::size_t> keys;  // key -> its place in entries
+  std::unordered_map<std::string, std::size_t> keys;  // folded key -> its place in entries
 };
 
 // A parsed file. Damage never fails the parse: unusable lines (no "=",
-// binary junk, text that is not UTF-8, broken headers) are dropped, a repeated
-// key keeps its first place and its last value, repeated headers merge.
+// binary junk, text that is not UTF-8, broken headers and everything under
+// them up to the next good header) are dropped, a repeated key keeps its
+// first place and its last value, repeated headers merge.
+//
+// Section and key names match without regard to ASCII case, as in the
+// registry the settings once lived in; Set writes them as the caller spells them.
 class Document {
  public:
   Document();
@@ -50,10 +54,12 @@ class Document {
  private:
   Section& SectionFor(std::string_view name);
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> index_;  // section name -> place in sections_
+  std::unordered_map<std::string, std::size_t> index_;  // folded name -> place in sections_
 };
 
 bool IsValidUtf8(std::string_view text);
+// The name with ASCII letters in lower case: the form names are matched in.
+std::string FoldCase(std::string_view name);
 // Names the writer can represent and the reader reads back as the same name.
 bool IsValidKey(std::string_view key);
 bool IsValidSectionName(std::string_view name);

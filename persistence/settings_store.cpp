@@ -1,7 +1,9 @@
 #include "persistence/settings_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "persistence/ini_file.h"
 
@@ -23,9 +26,6 @@ std::string ReadError(std::string_view name) {
 }
 std::string CreateError(std::string_view section) {
   return "Erzeugung von Schlüssel " + std::string(section) + " misslungen";
-}
-std::string WriteError(std::string_view name) {
-  return "Fehler beim Setzen der Daten für '" + std::string(name) + "'";
 }
 
 // Closes a descriptor on every path out.
@@ -112,19 +112,113 @@ bool MakeFolders(const std::string& dir) {
   return errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The file to replace: the target of a symbolic link, so that a linked
-// settings file stays linked.
+// The file to replace: the end of a chain of symbolic links, so that a linked
+// settings file stays linked, also when its target does not exist yet. Empty
+// when the chain cannot be followed (a loop, an unreadable link).
 std::string ResolveTarget(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t len = ::readlink(current.c_str(), link.data(), link.size());
+    if (len <= 0 || static_cast<std::size_t>(len) >= link.size()) return {};
+    link.resize(static_cast<std::size_t>(len));
+    current = link.front() == '/' ? link : ParentOf(current) + "/" + link;
+  }
+  return {};
+}
+
+// What changes whenever a writer replaces the file.
+struct FileMark {
+  bool exists = false;
+  ino_t inode = 0;
+  timespec modified{};
+  off_t size = 0;
+  friend bool operator==(const FileMark& a, const FileMark& b) {
+    return a.exists == b.exists && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+  }
+};
+
+FileMark MarkOf(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return FileMark{true, st.st_ino, st.st_mtim, st.st_size};
+}
+
+// Takes the write lock, giving up when the copy that holds it has shown no
+// progress (no finished write of `watched`) for `wait`: a copy that hangs or
+// is stopped must not freeze this one, while busy writers only take turns.
+bool LockWithin(int fd, const std::string& watched, std::chrono::milliseconds wait) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  FileMark last = MarkOf(watched);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto now = std::chrono::steady_clock::now();
+    if (FileMark mark = MarkOf(watched); !(mark == last)) {
+      last = mark;
+      deadline = now + wait;
+    } else if (now >= deadline) {
+      return false;
+    }
+  }
 }
 
 std::atomic<unsigned> tempCounter{0};
+
+// "." + base + ".tmp" + pid + "-" + counter: the writer's process is in the name.
+std::string TempPrefix(const std::string& base) {
+  return "." + base + ".tmp";
+}
+
+// The writing process of a temporary file of ours, 0 when the name is not one.
+pid_t TempWriter(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view counter = name.substr(dash + 1);
+  std::int32_t pid = 0;
+  const bool digits = !counter.empty() && counter.find_first_not_of("0123456789") == counter.npos;
+  if (!digits || !ParseInt32(name.substr(0, dash), pid) || name.front() < '0' ||
+      name.front() > '9') {
+    return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that writers killed mid-write left behind. Only
+// files of processes that are gone and that no one holds locked go: a live
+// copy (even one in another process namespace) locks its file while it writes.
+void RemoveStaleTemps(const std::string& dir, const std::string& base) {
+  DIR* folder = ::opendir(dir.c_str());
+  if (!folder) return;
+  const std::string prefix = TempPrefix(base);
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    const pid_t writer = TempWriter(name, prefix);
+    if (writer <= 0 || writer == self) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // still running
+    const std::string path = dir + "/" + name;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) continue;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlink(path.c_str());
+  }
+  ::closedir(folder);
+}
+
+// The user made the file read-only: the write bit of its owner is off. The
+// mode bits decide, since the access check always passes for root.
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
 
 }  // namespace
 
@@ -148,6 +242,10 @@ bool ParseInt32(std::string_view text, std::int32_t& out) {
 }
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
+
+std::string SettingsStore::WriteError(std::string_view name) {
+  return "Fehler beim Setzen der Daten für '" + std::string(name) + "'";
+}
 
 std::string SettingsStore::DefaultPath() {
   std::string base;
@@ -241,13 +339,14 @@ bool SettingsStore::StoreTexts(std::string_view section,
     lastError_ = WriteError(firstName);  // cleared again on success
 
     const std::string target = ResolveTarget(path_);
+    if (target.empty()) return false;
     const std::string dir = ParentOf(target);
+    const std::string base = target.substr(target.find_last_of('/') + 1);
     // Copies of the game take turns here, so each merges into the other's last write.
     Fd lock(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
     if (lock.get() < 0) return false;
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return false;
-    }
+    if (!LockWithin(lock.get(), target, kLockWait)) return false;
+    RemoveStaleTemps(dir, base);
 
     std::string content;
     struct stat old {};
@@ -257,15 +356,16 @@ bool SettingsStore::StoreTexts(std::string_view section,
     ini::Document doc = ini::Document::Parse(content);
     for (const auto& [name, value] : values) doc.Set(section, name, value);
     const std::string text = doc.Serialize();
+    // A file the store could not read back would lose every value in it.
+    if (text.size() > kMaxFileSize) return false;
 
     // A read-only settings file is the user's wish that it stays as it is.
-    if (status == ReadStatus::kOk && ::access(target.c_str(), W_OK) != 0) return false;
+    if (status == ReadStatus::kOk && IsReadOnly(target, old)) return false;
 
     std::string tempPath;
     Fd temp;
-    const std::string base = target.substr(target.find_last_of('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      tempPath = dir + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+      tempPath = dir + "/" + TempPrefix(base) + std::to_string(::getpid()) + "-" +
                  std::to_string(tempCounter++);
       const int fd =
           ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -274,6 +374,8 @@ bool SettingsStore::StoreTexts(std::string_view section,
       if (fd >= 0 || err != EEXIST) break;
     }
     if (temp.get() < 0) return false;
+    // Marks the file as being written, for the clean-up of other copies.
+    static_cast<void>(::flock(temp.get(), LOCK_EX | LOCK_NB));
     bool ok = true;
     if (status == ReadStatus::kOk) ok = ::fchmod(temp.get(), old.st_mode & 07777) == 0;
     ok = ok && WriteAll(temp.get(), text) && ::fsync(temp.get()) == 0;

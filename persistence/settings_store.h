@@ -3,11 +3,14 @@
 // Nothing is cached: every call reads or rewrites the file, so two running
 // copies of the game share one state. A write merges into the current file
 // under a lock and replaces it atomically, so neither a crash nor another copy
-// writing at the same moment loses a value. No call throws: a failed read
-// gives the default, a failed write returns false; lastError() then holds the
-// message to show.
+// writing at the same moment loses a value. A copy that holds the lock and
+// makes no progress (hung or stopped) makes the write fail after a short wait
+// instead of freezing the caller.
+// No call throws: a failed read gives the default, a failed write returns
+// false; lastError() then holds the message to show.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,9 +25,16 @@ class SettingsStore {
 
   // $XDG_CONFIG_HOME (or ~/.config) + /Pelmora/Morvane/V2.ini
   static std::string DefaultPath();
-  // Files above this size are not read (and so never overwritten); ten rows
-  // with the longest names the dialog accepts stay far below it.
+  // Files above this size are not read (and so never overwritten), and no
+  // write makes one; ten rows with the longest names the dialog accepts stay
+  // far below it.
   static constexpr std::size_t kMaxFileSize = 16 << 20;
+  // How long a write waits for the lock while the copy holding it finishes
+  // no write, before it gives up.
+  static constexpr std::chrono::milliseconds kLockWait{1500};
+
+  // The message of a write of `name` that failed.
+  static std::string WriteError(std::string_view name);
 
   const std::string& path() const { return path_; }
 

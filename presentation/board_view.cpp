@@ -44,11 +44,28 @@ BoardView::BoardView(Board& board, QWidget* parent) : QWidget(parent), board_(bo
 
 BoardView::~BoardView() {
   board_.SetChangeListener(nullptr);
+  SetCursor(nullptr);
+}
+
+void BoardView::SetCursor(ColumnCursor* cursor) {
+  if (cursor_ != nullptr) cursor_->SetChangeListener(nullptr);
+  cursor_ = cursor;
+  if (cursor_ != nullptr) cursor_->SetChangeListener([this](const QRect& r) { UpdateBoardRect(r); });
 }
 
 void BoardView::BoardChanged(int x, int y, int w, int h) {
+  const QRect changed(x, y, w, h);
+  UpdateBoardRect(changed);
+  // The cursor's frame follows the top of its column.
+  if (cursor_ != nullptr && cursor_->visible()) {
+    const QRect strip = ColumnCursor::ColumnArea(cursor_->column());
+    if (strip.intersects(changed)) UpdateBoardRect(strip);
+  }
+}
+
+void BoardView::UpdateBoardRect(const QRect& r) {
   if (IsWhole(devicePixelRatioF())) {
-    update(x, y, w, h);
+    update(r);
   } else {
     update();  // a fractional ratio maps board pixels onto uneven widget pixels
   }
@@ -70,6 +87,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
     // Qt enlarges by the whole ratio itself, pixel by pixel (no smoothing is set).
     const QRect area = event->rect() & rect();
     painter.drawImage(area, image, area);
+    if (cursor_ != nullptr) cursor_->Paint(painter);
     return;
   }
   // A fractional ratio: work in device pixels, enlarge by the whole part only and leave the
@@ -80,6 +98,8 @@ void BoardView::paintEvent(QPaintEvent* event) {
   const QRect target(0, 0, kBoardWidth * scale, kBoardHeight * scale);
   painter.fillRect(device, Qt::black);
   painter.drawImage(target, image);
+  painter.scale(scale, scale);
+  if (cursor_ != nullptr) cursor_->Paint(painter);
 }
 
 namespace {
@@ -111,6 +131,11 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {
+  // Only a real move: a mouse resting on the board leaves the keyboard's cursor alone.
+  if (event->globalPosition() != lastMouse_) {
+    lastMouse_ = event->globalPosition();
+    if (cursor_ != nullptr) cursor_->Hide();
+  }
   const QPoint p = BoardPoint(event->position());
   emit moved(p.x(), p.y());
 }

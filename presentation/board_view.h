@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "presentation/board.h"
+#include "presentation/column_cursor.h"
 
 namespace morvane {
 
@@ -30,6 +31,9 @@ class BoardView : public QWidget {
   // The board pixel under a position in widget coordinates.
   QPoint BoardPoint(QPointF position) const;
 
+  // The keyboard's column cursor, drawn over the board; moving the mouse hides it. May be null.
+  void SetCursor(ColumnCursor* cursor);
+
  signals:
   void pressed(morvane::MouseButton button, int x, int y);
   void moved(int x, int y);
@@ -46,9 +50,12 @@ class BoardView : public QWidget {
 
  private:
   void BoardChanged(int x, int y, int w, int h);
+  void UpdateBoardRect(const QRect& r);
 
   Board& board_;
   bool leftPressedHere_ = false;
+  ColumnCursor* cursor_ = nullptr;
+  QPointF lastMouse_{-1e9, -1e9};
 };
 
 }  // namespace morvane

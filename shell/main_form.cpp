@@ -29,6 +29,7 @@
 #include "persistence/highscor.h"
 #include "persistence/placement.h"
 #include "persistence/settings_store.h"
+#include "shell/accessible.h"
 #include "shell/dialog_base.h"
 #include "shell/endgame.h"
 #include "shell/gameover.h"
@@ -36,6 +37,7 @@
 #include "shell/hh.h"
 #include "shell/hh_funcs.h"
 #include "shell/infodlg.h"
+#include "shell/keyboard.h"
 #include "shell/splasher.h"
 #include "shell/tongdlg.h"
 
@@ -107,11 +109,13 @@ TMainForm::TMainForm(SettingsStore& ini, const QString& programDir)
       board_(sheets_, game_.state(), Tongue) {
   setObjectName(QStringLiteral("MainForm"));
   BuildLayout();
+  keyboard_ = std::make_unique<TKeyboard>(*this, cursor_);
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
   timer1_.stop();
+  box_->SetCursor(nullptr);  // the cursor goes before the board's widget
   helpSystem_.reset();
 }
 
@@ -119,7 +123,8 @@ QToolButton* TMainForm::AddToolButton(int left, int width, const char* picture, 
   auto* button = new QToolButton(panel1_);
   button->setGeometry(left, 4, width, 25);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab only: a click leaves the focus on the board, which takes the keys.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setIconSize(pictureSize);
   button->setIcon(QIcon(Picture(picture)));
   return button;
@@ -174,6 +179,7 @@ void TMainForm::BuildLayout() {
 
   box_ = new BoardView(board_, this);
   box_->move(0, kToolbarHeight);
+  box_->SetCursor(&cursor_);
   connect(box_, &BoardView::pressed, this, [this](MouseButton button, int x, int y) {
     RunAction([&] { game_.MouseDown(button, x, y); });
   });
@@ -258,6 +264,7 @@ void TMainForm::ApplyLanguage() {
   infoBtn_->setToolTip(Say(texts::kInfoHint));
   pelmoraBtn_->setToolTip(Say(texts::kPelmoraHint));
   tongueBtn_->setToolTip(Say(texts::kTongueHint));
+  NameToolbar(panel1_);
   pauseText_->setText(Say(texts::kPauseText));
   nextLevelLabel_->setText(Say(texts::kNextLevel));
   DrawStatus();
@@ -283,6 +290,7 @@ void TMainForm::DrawPicture() {
 
 void TMainForm::DrawStatus() {
   board_.DrawStatus();
+  DescribeBoard(box_, game_.state(), Tongue);
 }
 
 void TMainForm::Paint() {
@@ -492,6 +500,9 @@ void TMainForm::Activate() {
     // The player should see the language just chosen at once.
     ApplyLanguage();
   }
+  // The keys belong to the game once the start-up windows are gone, also where no window
+  // manager hands the focus back.
+  activateWindow();
 }
 
 void TMainForm::moveEvent(QMoveEvent* e) {

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "presentation/board.h"
 #include "presentation/board_view.h"
+#include "presentation/column_cursor.h"
 #include "presentation/pacer.h"
 #include "presentation/sound_bank.h"
 #include "presentation/sprite_sheets.h"
@@ -37,6 +38,7 @@ class THighscoreDlg;
 class TInfoDialog;
 class TTongueDlg;
 class TGameOverDlg;
+class TKeyboard;
 
 // A label that reports a left click (the pause notice resumes the game like the board).
 class TClickLabel : public QLabel {
@@ -126,6 +128,8 @@ class TMainForm : public QWidget, public Outward {
   Game& game() { return game_; }
   QTimer& Timer1() { return timer1_; }
   BoardView* box() const { return box_; }
+  ColumnCursor& cursor() { return cursor_; }
+  TKeyboard& keyboard() { return *keyboard_; }
   Board& board() { return board_; }
   QFrame* Panel1() const { return panel1_; }
   TClickLabel* PauseText() const { return pauseText_; }
@@ -191,6 +195,8 @@ class TMainForm : public QWidget, public Outward {
   QToolButton* infoBtn_ = nullptr;
   QToolButton* pelmoraBtn_ = nullptr;
   BoardView* box_ = nullptr;
+  ColumnCursor cursor_{game_.state()};
+  std::unique_ptr<TKeyboard> keyboard_;
   TClickLabel* pauseText_ = nullptr;
   QLabel* nextLevelLabel_ = nullptr;
   TLinkLabel* tavrixLabel_ = nullptr;

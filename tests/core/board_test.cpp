@@ -81,7 +81,7 @@ TEST_F(BoardTest, TilesLeftStaysWithinZeroAndTheTileCount) {
     out.ClearLog();
     game.ChangeTilesLeft(c.delta);
     EXPECT_EQ(s().tilesLeft, c.after) << c.before << " + " << c.delta;
-    EXPECT_EQ(out.log, (Log{"picture"}));
+    EXPECT_EQ(out.log, (Log{Picture(0, c.after)}));
   }
 }
 

@@ -22,13 +22,18 @@ TEST_F(ClockTest, SpecialsChangePhaseOnTicksThatAreMultiplesOfTheirPeriod) {
   for (const Case& c : cases) {
     SetPlaying(s());
     SetColumn(s(), 2, {1, c.code});
+    SetColumn(s(), 3, {c.code});  // every column counts, the last one too
     s().tick = c.tick;
     Ready();
     game.Timer();
     const std::int32_t now = c.flips ? -c.code : c.code;
     EXPECT_EQ(s().columns[2][2], now) << "tick " << c.tick << " code " << c.code;
+    EXPECT_EQ(s().columns[3][1], now) << "tick " << c.tick << " code " << c.code;
     Log expected{"timer off"};
-    if (c.flips) expected.push_back("slot 2:2=" + std::to_string(now));
+    if (c.flips) {
+      expected.push_back("slot 2:2=" + std::to_string(now));
+      expected.push_back("slot 3:1=" + std::to_string(now));
+    }
     expected.push_back("timer on");
     EXPECT_EQ(out.log, expected) << "tick " << c.tick << " code " << c.code;
     EXPECT_EQ(s().tick, c.tick + 1);
@@ -47,6 +52,27 @@ TEST_F(ClockTest, EveryTwentiethTickBringsAParcelFromBelow) {
   EXPECT_EQ(out.log,
             (Log{"timer off", "clip 11", "slot 1:1=4", "slot 1:2=2", "slot 1:3=3", "timer on"}));
   EXPECT_EQ(s().tick, 20);
+}
+
+// The count starts again at 0 long before it could overflow, at a tick where the clock's
+// rules act exactly as they would have on the next one.
+TEST_F(ClockTest, TheTickCountWrapsWithoutChangingItsRules) {
+  SetColumn(s(), 0, {1, 50, -55, 60});
+  s().tick = kTickWrap - 1;
+  Ready();
+  ScriptArrival(rnd, 1, 2, 1);  // an arrival is due, as at every multiple of 20
+  game.Timer();
+  EXPECT_EQ(s().tick, 0);
+  EXPECT_EQ(s().counts[2], 1);
+  game.Timer();  // tick 0: every special changes phase
+  EXPECT_EQ(s().tick, 1);
+  EXPECT_EQ(s().columns[0], (std::array<std::int32_t, 16>{0, 1, -50, 55, -60}));
+
+  // Even a count beyond the wrap, which no game reaches, moves on without overflowing.
+  s().tick = INT32_MAX;
+  game.Timer();
+  EXPECT_GE(s().tick, 0);
+  EXPECT_LT(s().tick, kTickWrap);
 }
 
 TEST_F(ClockTest, AnArrivalIntoThirteenPlaysOnIntoFourteenEndsTheGame) {

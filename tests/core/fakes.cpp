@@ -41,6 +41,14 @@ void FakeOutward::DrawVanishFrame(int k, int x, int y) {
   if (CellAt(x, y, column, row)) screen_[column][row] = kVanished;
 }
 
+void FakeOutward::DrawPicture() {
+  Log(state_ ? Picture(state_->picture, state_->tilesLeft) : "picture");
+}
+
+void FakeOutward::DrawStatus() {
+  Log(state_ ? Status(state_->level, state_->score) : "status");
+}
+
 void FakeOutward::Paint() {
   Log("paint");
   if (!state_) return;
@@ -102,7 +110,8 @@ std::string FakeOutward::CheckScreen() const {
         // A column of 15 from a deal may cover the hand cell; either is a fair picture.
         ok = shown == s.held || (s.counts[i] == 15 && shown == s.columns[i][15]);
       } else {
-        ok = s.counts[i] == 15 ? shown == s.columns[i][15] || blank : blank;
+        // Slot 15 of a column of fifteen is never shown empty: the hand row is its only place.
+        ok = s.counts[i] == 15 ? shown == s.columns[i][15] : blank;
       }
       if (!ok) {
         return "cell " + std::to_string(i) + ":" + std::to_string(j) + " shows " +
@@ -194,6 +203,14 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& log, const s
 
 std::string Cell(int column, int row, int code) {
   return "draw " + std::to_string(column) + ":" + std::to_string(row) + " " + std::to_string(code);
+}
+
+std::string Status(int level, int score) {
+  return "status level " + std::to_string(level) + " score " + std::to_string(score);
+}
+
+std::string Picture(int picture, int covered) {
+  return "picture " + std::to_string(picture) + " covered " + std::to_string(covered);
 }
 
 }  // namespace morvane::test

@@ -17,7 +17,8 @@
 namespace morvane::test {
 
 // Log entries: "draw C:R code" for a cell of column C, row R (row 15 is the hand row),
-// "slot C:R=code" (code as stored at the call), "vanish K C:R", "picture", "status", "paint",
+// "slot C:R=code" (code as stored at the call), "vanish K C:R", "picture P covered N" and
+// "status level L score S" (what they show at the call), "paint",
 // "clip N", "wait MS", "timer on|off", "pause text on|off", "next level on|off", "game over",
 // "confirm", "highscore SCORE".
 class FakeOutward : public Outward {
@@ -47,8 +48,8 @@ class FakeOutward : public Outward {
   void DrawParcel(int x, int y, int code) override;
   void DrawSlot(int column, int slot) override;
   void DrawVanishFrame(int k, int x, int y) override;
-  void DrawPicture() override { Log("picture"); }
-  void DrawStatus() override { Log("status"); }
+  void DrawPicture() override;
+  void DrawStatus() override;
   void Paint() override;
   void PlayClip(int n) override { Log("clip " + std::to_string(n)); }
   void WaitMs(int ms) override;
@@ -115,5 +116,7 @@ void SetPlaying(GameState& s);
 std::vector<std::string> From(const std::vector<std::string>& log, const std::string& from);
 std::vector<std::string> WithPrefix(const std::vector<std::string>& log, const std::string& p);
 std::string Cell(int column, int row, int code);  // "draw C:R code"
+std::string Status(int level, int score);        // "status level L score S"
+std::string Picture(int picture, int covered);   // "picture P covered N"
 
 }  // namespace morvane::test

@@ -41,7 +41,7 @@ TEST_F(LevelTest, NewGameStartsLevelOneWithASilentDeal) {
 
   EXPECT_TRUE(WithPrefix(out.log, "clip").empty());
   EXPECT_TRUE(WithPrefix(out.log, "wait").empty());
-  EXPECT_EQ(Log(out.log.begin(), out.log.begin() + 3), (Log{"timer off", "status", "picture"}));
+  EXPECT_EQ(Log(out.log.begin(), out.log.begin() + 3), (Log{"timer off", Status(1, 0), Picture(26, 53)}));
   // After the level set-up, every cell of the board is drawn once, then the clock runs.
   ASSERT_GE(out.log.size(), 62u);
   const Log tail(out.log.end() - 62, out.log.end());
@@ -132,8 +132,8 @@ TEST_F(LevelTest, CompletingALevelClearsTheBoardAndDealsTheNextOneAudibly) {
     }
   }
   expected.insert(expected.end(),
-                  {"next level on", "wait 1000",  "next level off", "wait 100",   "status",
-                   "picture",                                                    //
+                  {"next level on", "wait 1000",  "next level off", "wait 100",   Status(2, 0),
+                   Picture(26, 53),                                              //
                    "clip 11",       "slot 1:1=5", "wait 100",                    //
                    "clip 11",       "slot 2:1=1", "wait 100",                    //
                    "clip 11",       "slot 1:1=2", "slot 1:2=5",     "wait 100",  //

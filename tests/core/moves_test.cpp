@@ -113,6 +113,12 @@ TEST_F(MoveTest, NothingActsWhilePausedOrAfterTheEnd) {
 }
 
 TEST_F(MoveTest, TheHeldParcelJumpsFromColumnToColumn) {
+  s().heldColumn = 2;
+  Ready();
+  game.MouseMove(20, 0);  // an empty hand carries nothing
+  EXPECT_TRUE(out.log.empty());
+  EXPECT_EQ(s().heldColumn, 2);
+
   s().held = -50;
   s().heldColumn = 0;
   Ready();
@@ -120,6 +126,28 @@ TEST_F(MoveTest, TheHeldParcelJumpsFromColumnToColumn) {
   game.MouseMove(310, 0);  // same column: nothing
   EXPECT_EQ(out.log, (Log{Cell(0, 15, 0), "clip 2", Cell(3, 15, -50)}));
   EXPECT_EQ(s().heldColumn, 3);
+}
+
+// A deal can fill a column to fifteen, up into the hand row: the hand passes over its top
+// parcel and must leave it visible, whether it moves on or drops elsewhere.
+TEST_F(MoveTest, CarryingOverAColumnOfFifteenLeavesItsTopInSight) {
+  std::vector<std::int32_t> full;
+  for (int k = 0; k < 15; ++k) full.push_back(k % 2 + 1);
+  SetColumn(s(), 1, full);
+  SetColumn(s(), 0, {7});
+  Ready();
+  game.MouseDown(MouseButton::Left, 50, 100);
+  game.MouseMove(150, 0);
+  EXPECT_EQ(out.screen()[1][15], 7);
+  game.MouseMove(250, 0);
+  EXPECT_EQ(out.log.back(), Cell(2, 15, 7));
+  EXPECT_EQ(out.screen()[1][15], 1);
+  EXPECT_EQ(out.CheckScreen(), "");
+
+  game.MouseMove(150, 0);
+  game.boxMouseUp(20, 0);  // from above the full column straight down onto column 0
+  EXPECT_EQ(s().counts[0], 1);
+  EXPECT_EQ(out.screen()[1][15], 1);
 }
 
 TEST_F(MoveTest, TheOneWayParcelGoesOnlyWithItsArrows) {
@@ -153,9 +181,31 @@ TEST_F(MoveTest, TheOneWayParcelGoesOnlyWithItsArrows) {
   game.boxMouseUp(20, 0);
   EXPECT_EQ(s().counts[2], 1);
   EXPECT_EQ(s().counts[0], 0);
+  // Turned back by its arrows, it lands where it hovers, and that column is the one matched.
+  SetPlaying(s());
+  SetColumn(s(), 1, {-55, 55});
+  SetColumn(s(), 3, {55, 55});
+  s().held = -55;
+  s().heldColumn = 1;
+  Ready();
+  game.boxMouseUp(ColumnX(3) + 10, 0);
+  EXPECT_EQ(s().counts[1], 0);
+  EXPECT_EQ(s().counts[3], 2);
+  EXPECT_EQ(s().score, 9);
 }
 
 TEST_F(MoveTest, ADropOnAColumnOfFourteenIsRefusedAndTriedAgainLater) {
+  // Thirteen still take one more.
+  SetColumn(s(), 0, std::vector<std::int32_t>(13, 6));
+  s().held = 1;
+  s().heldColumn = 1;
+  Ready();
+  game.boxMouseUp(20, 0);
+  EXPECT_EQ(s().held, 0);
+  EXPECT_EQ(s().counts[0], 14);
+  EXPECT_EQ(s().columns[0][14], 1);
+
+  SetPlaying(s());
   SetColumn(s(), 0, std::vector<std::int32_t>(14, 6));
   SetColumn(s(), 2, {1});
   Ready();
@@ -179,7 +229,8 @@ struct MatchCase {
   std::int32_t points;
   int removed;     // parcels cleared from the top
   int tileChange;  // -1 when a tile is uncovered
-  Log after;       // the calls after the animation
+  Log after;       // the calls after the animation; "status" and "picture" stand for what
+                   // they must show then
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) {
@@ -202,7 +253,12 @@ TEST_P(MatchTest, ADropClearsWhatLiesOnTop) {
   EXPECT_EQ(s().tilesLeft, s().tileCount + c.tileChange);
   // The animation ends by erasing the hand row; the score is shown after it.
   const Log tail = c.removed == 0 ? Log{} : From(out.log, Cell(2, 15, 0));
-  EXPECT_EQ(tail.size() > 1 ? Log(tail.begin() + 1, tail.end()) : Log{}, c.after);
+  Log after = c.after;
+  for (std::string& e : after) {
+    if (e == "status") e = Status(1, 10 + c.points);
+    if (e == "picture") e = Picture(0, s().tileCount + c.tileChange);
+  }
+  EXPECT_EQ(tail.size() > 1 ? Log(tail.begin() + 1, tail.end()) : Log{}, after);
   if (c.removed == 0) {
     EXPECT_EQ(out.log, (Log{Cell(1, 15, 0), "clip 3", Cell(2, n, c.dropped)}));
   }
@@ -218,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"Bonus97", {53, 53}, 53, 873, 3, -1, {"status", "clip 9", "picture"}},
         MatchCase{"Bomb", {56, -56}, 56, 9, 3, -1, {"status", "clip 8", "picture"}},
         MatchCase{"Pistol", {62, 62}, 62, 9, 3, -1, {"status", "clip 8", "picture"}},
+        MatchCase{"OneWay", {55, -55}, 55, 9, 3, -1, {"status", "clip 8", "picture"}},
         MatchCase{"EmblemHalves", {35, 35}, 35, 3, 3, -1, {"status", "clip 8", "picture"}},
         MatchCase{"Words", {32, 32}, 32, 0, 3, -1, {"status", "picture"}},
         MatchCase{"PlusMinusNever", {54, -54}, 54, 0, 0, 0, {}},
@@ -225,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"Trio", {32, 34}, 33, 333, 3, 0, {"status", "clip 9"}},
         MatchCase{"TrioAnyOrder", {1, 34, 33}, 32, 333, 3, 0, {"status", "clip 9"}},
         MatchCase{"NoTrioWithATwin", {33, 32}, 32, 0, 0, 0, {}},
+        MatchCase{"NoTrioWithTwinsApart", {32, 33}, 32, 0, 0, 0, {}},
         MatchCase{"Pair", {4, 36}, 35, 77, 2, 0, {"status", "clip 8", "wait 50", "clip 8"}},
         MatchCase{"PairOnAnEmptyColumnOfOne",
                   {36},
@@ -250,10 +308,14 @@ TEST_F(MoveTest, TheTripleThatUncoversTheLastTileStartsTheNextLevel) {
   EXPECT_EQ(s().level, 2);
   EXPECT_EQ(s().score, 3);
   EXPECT_EQ(s().tilesLeft, 53);
-  EXPECT_EQ(From(out.log, "status")[1], "clip 8");
-  EXPECT_EQ(From(out.log, "status")[2], "picture");
-  EXPECT_EQ(From(out.log, "status")[3], "timer off");
-  EXPECT_EQ(From(out.log, "status")[4], "clip 12");
+  const Log after = From(out.log, Status(1, 3));
+  ASSERT_GE(after.size(), 5u);
+  EXPECT_EQ(after[1], "clip 8");
+  EXPECT_EQ(after[2], Picture(0, 0));
+  EXPECT_EQ(after[3], "timer off");
+  EXPECT_EQ(after[4], "clip 12");
+  EXPECT_EQ(From(out.log, "next level off")[2], Status(2, 3));
+  EXPECT_EQ(From(out.log, "next level off")[3], Picture(26, 53));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(SpecialTest, BonusParcelsFlyOutAndPayTheirLabel) {
     EXPECT_EQ(WithPrefix(out.log, "clip 4").size(), 12u);
     EXPECT_EQ(out.log[2], Cell(3, 5, c.code));
     EXPECT_EQ(Log(out.log.end() - 5, out.log.end()),
-              (Log{"clip 4", Cell(3, 15, 0), "clip 7", "status", "timer on"}));
+              (Log{"clip 4", Cell(3, 15, 0), "clip 7", Status(1, 1 + c.points), "timer on"}));
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(SpecialTest, PlusMinusMovesThePictureProgressByThree) {
   Activate(0);
   EXPECT_EQ(s().tilesLeft, s().tileCount);
   EXPECT_EQ(Log(out.log.end() - 4, out.log.end()),
-            (Log{Cell(0, 15, 0), "picture", "clip 5", "timer on"}));
+            (Log{Cell(0, 15, 0), Picture(0, 12), "clip 5", "timer on"}));
 
   SetColumn(s(), 0, {4, 54});
   s().tilesLeft = 5;
@@ -83,7 +83,7 @@ TEST_F(SpecialTest, PlusMinusMovesThePictureProgressByThree) {
   Activate(0);
   EXPECT_EQ(s().tilesLeft, 2);
   EXPECT_EQ(s().level, 1);
-  EXPECT_EQ(Log(out.log.end() - 3, out.log.end()), (Log{"picture", "clip 6", "timer on"}));
+  EXPECT_EQ(Log(out.log.end() - 3, out.log.end()), (Log{Picture(0, 2), "clip 6", "timer on"}));
 }
 
 TEST_F(SpecialTest, PlusMinusCanCompleteTheLevel) {
@@ -265,7 +265,7 @@ TEST_F(SpecialTest, AWaveWithFewerThanTwoParcelsLeftOnlyGoesItself) {
 
 TEST_F(SpecialTest, AnEaterTakesEveryParcelEqualToTheOneUnderIt) {
   SetColumn(s(), 0, {1, 7, 60});
-  SetColumn(s(), 1, {2, 7, 3});
+  SetColumn(s(), 1, {2, 7, 7, 3});  // neighbours: each gap closes under the next one down
   SetColumn(s(), 2, {8, 56, -56});
   SetColumn(s(), 3, {7});
   Ready();
@@ -273,7 +273,8 @@ TEST_F(SpecialTest, AnEaterTakesEveryParcelEqualToTheOneUnderIt) {
   EXPECT_EQ(Inner(), Join({{"clip 16"},
                            Vanish(0, 3),
                            {"slot 0:2=0", "wait 50",                // the parcel under it
-                            "slot 1:2=3", "slot 1:3=0", "wait 50",  // the gap closes
+                            "slot 1:3=3", "slot 1:4=0", "wait 50",  // the gap closes
+                            "slot 1:2=3", "slot 1:3=0", "wait 50",  //
                             "slot 3:1=0", "wait 50"}}));
   EXPECT_EQ(s().counts, (std::array<std::int32_t, 4>{1, 2, 3, 0}));
   EXPECT_EQ(s().columns[1][2], 3);
@@ -317,7 +318,7 @@ TEST_F(SpecialTest, ARatUncoversUpToFiveTilesAgain) {
     rnd.Add(5, k - 1);
     Activate(2);
     EXPECT_EQ(s().tilesLeft, std::min(s().tileCount, s().tileCount - 3 + k));
-    EXPECT_EQ(Inner(), Join({{"clip 17"}, Vanish(2, 2), {"picture"}}));
+    EXPECT_EQ(Inner(), Join({{"clip 17"}, Vanish(2, 2), {Picture(0, std::min(12, 9 + k))}}));
   }
 }
 

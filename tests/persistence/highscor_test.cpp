@@ -309,7 +309,8 @@ TEST_F(persistence_dialog, ClickOnTheClearTextTicksTheBox) {
 }
 
 // Settings failures reach the error sink once per action; the dialog still
-// opens and closes, and nothing already stored is lost.
+// opens and closes, and nothing already stored is lost (OK reads the rows
+// again, fails, and stores nothing).
 TEST_F(persistence_dialog, StoreFailuresAreReportedOncePerAction) {
   StoreRows({{77, "Kept"}}, "Anna");
   const std::string before = ReadFileText(store_.path());
@@ -324,6 +325,45 @@ TEST_F(persistence_dialog, StoreFailuresAreReportedOncePerAction) {
                                                "Fehler beim Setzen der Daten für 'player'"}));
   std::filesystem::resize_file(store_.path(), before.size());
   EXPECT_EQ(ReadFileText(store_.path()), before);
+}
+
+// A table that could not be read when the dialog opened shows defaults; those
+// must never be stored over the real rows once the file is readable again.
+TEST_F(persistence_dialog, RowsThatCouldNotBeReadAreNeverStored) {
+  StoreRows({{900, "A"}, {800, "B"}, {700, "C"}}, "Anna");
+  std::uintmax_t size = 0;
+  const auto unreadable = [&] {
+    size = std::filesystem::file_size(store_.path());
+    std::filesystem::resize_file(store_.path(), SettingsStore::kMaxFileSize + 1);
+  };
+  const auto readable = [&] { std::filesystem::resize_file(store_.path(), size); };
+
+  // The new entry joins the rows read at OK.
+  unreadable();
+  Open(50, 1, [&](THighscoreDlg& d) {
+    EXPECT_EQ(d.EntryRow(), 0);
+    readable();
+    d.Edit1->setText("New");
+    d.OKBtn->click();
+  });
+  EXPECT_EQ(StoredRow(0), (HighscoreRow{"A", 900}));
+  EXPECT_EQ(StoredRow(2), (HighscoreRow{"C", 700}));
+  EXPECT_EQ(StoredRow(3), (HighscoreRow{"New", 50}));
+  EXPECT_EQ(StoredRow(4), (HighscoreRow{"Tavrix", 0}));
+  EXPECT_EQ(store_.LoadText("common", "player", ""), "New");
+  EXPECT_EQ(dialog_->plaLabels[3]->text(), "New");
+
+  // From the toolbar, OK keeps the stored rows as they are.
+  unreadable();
+  Open(0, 0, [&](THighscoreDlg& d) {
+    EXPECT_EQ(d.plaLabels[0]->text(), "Tavrix");
+    readable();
+    d.OKBtn->click();
+  });
+  EXPECT_EQ(StoredRow(0), (HighscoreRow{"A", 900}));
+  EXPECT_EQ(StoredRow(3), (HighscoreRow{"New", 50}));
+  // One message for each failed opening, none for the OKs that succeeded.
+  EXPECT_EQ(errors_, std::vector<std::string>(2, "Ungültiger Datentyp für 'player0'"));
 }
 
 }  // namespace

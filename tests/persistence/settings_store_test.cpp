@@ -1,10 +1,17 @@
 #include "persistence/settings_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -208,8 +215,15 @@ TEST_F(persistence_store, DamagedFileReadsDefaultsAndNextWriteCleansIt) {
                 "key=value\n"
                 "[common]\n"
                 "sound=0\n"
-                "player3=\xef\xbf\xbd fine\n"s);
+                "player3=\xef\xbf\xbd fine\n"
+                "[broken\n"  // what follows belongs to no section we know
+                "sound=1\n"
+                "player9=lost\n"
+                "; and no comment either\n"
+                "[]\n"
+                "tongue=5\n"s);
   EXPECT_EQ(store_.LoadNumber("common", "tongue", -1), -1);
+  EXPECT_EQ(store_.LoadText("common", "player9", "Tavrix"), "Tavrix");
   EXPECT_EQ(store_.LoadText("common", "player", ""), "second");
   EXPECT_EQ(store_.LoadText("common", "player1", "Tavrix"), "Tavrix");
   EXPECT_EQ(store_.LoadText("common", "player2", "Tavrix"), "Tavrix");
@@ -229,6 +243,38 @@ TEST_F(persistence_store, DamagedFileReadsDefaultsAndNextWriteCleansIt) {
             "\n"
             "[other]\n"
             "key=value\n");
+}
+
+// The settings once lived in the registry, whose names ignore case.
+TEST_F(persistence_store, NamesMatchWithoutRegardToCaseAndAreWrittenAsTheGameSpellsThem) {
+  WriteFileText(path_,
+                "[Common]\n"
+                "Sound=0\n"
+                "TONGUE=1\n"
+                "[COMMON]\n"
+                "Player=Anna\n"
+                "player=Ánna\n"
+                "[other]\n"
+                "Sound=1\n");
+  EXPECT_FALSE(store_.LoadFlag("common", "sound", true));
+  EXPECT_EQ(store_.LoadNumber("common", "tongue", -1), 1);
+  EXPECT_EQ(store_.LoadText("common", "player", ""), "Ánna");  // first place, last value
+  EXPECT_EQ(store_.LoadText("common", "MainForm", "none"), "none");
+
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", true));
+  ASSERT_TRUE(store_.StoreNumber("common", "tongue", 0));
+  ASSERT_TRUE(store_.StoreText("common", "player", "Bob"));
+  ASSERT_TRUE(store_.StoreText("common", "mainform", "x"));
+  ASSERT_TRUE(store_.StoreText("common", "MainForm", "200,0,1,10,20,510,386"));
+  EXPECT_EQ(ReadFileText(path_),
+            "[common]\n"
+            "sound=1\n"
+            "tongue=0\n"
+            "player=Bob\n"
+            "MainForm=200,0,1,10,20,510,386\n"
+            "\n"
+            "[other]\n"
+            "Sound=1\n");
 }
 
 TEST_F(persistence_store, MissingSectionGivesDefaults) {
@@ -317,6 +363,126 @@ TEST_F(persistence_store, UnreadableFileGivesDefaultsAndIsNeverReplaced) {
   EXPECT_EQ(StrayFiles(), std::set<std::string>{});
 }
 
+// A write never makes a file too large for the store to read back.
+TEST_F(persistence_store, AWriteThatWouldPassTheSizeLimitFailsAndKeepsTheFile) {
+  const std::string head = "[common]\nplayer0=";
+  const std::string placement = "200,0,1,10,20,510,386";  // "MainForm=" + this + "\n": 31 bytes
+  const std::string big =
+      head + std::string(SettingsStore::kMaxFileSize - 30 - head.size() - 1, 'x') + "\n";
+  WriteFileText(path_, big);
+  EXPECT_FALSE(store_.StoreText("common", "MainForm", placement));
+  EXPECT_EQ(store_.lastError(), "Fehler beim Setzen der Daten für 'MainForm'");
+  EXPECT_EQ(ReadFileText(path_), big);
+  EXPECT_EQ(store_.LoadText("common", "player0", "").size(), big.size() - head.size() - 1);
+  EXPECT_EQ(store_.lastError(), "");
+  EXPECT_EQ(StrayFiles(), std::set<std::string>{});
+
+  // Up to the limit itself is fine.
+  ASSERT_TRUE(store_.StoreText("common", "MainForm", placement.substr(1)));
+  EXPECT_EQ(fs::file_size(path_), SettingsStore::kMaxFileSize);
+  EXPECT_EQ(store_.LoadText("common", "MainForm", ""), placement.substr(1));
+}
+
+// Another copy holding the write lock, from a thread of its own, until
+// `release` has passed or the test is done with it. A busy one finishes a
+// write of its own every 100 ms meanwhile (the file is replaced, not changed).
+class LockHolder {
+ public:
+  LockHolder(const std::string& settings, std::chrono::milliseconds release, bool busy = false) {
+    thread_ = std::thread([this, settings, release, busy] {
+      const int fd = ::open((settings + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+      std::unique_lock<std::mutex> lk(m_);
+      held_ = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+      cv_.notify_all();
+      const auto end = std::chrono::steady_clock::now() + release;
+      while (!done_ && std::chrono::steady_clock::now() < end) {
+        cv_.wait_for(lk, busy ? std::chrono::milliseconds(100) : release);
+        if (busy) {
+          WriteFileText(settings + ".busy", ReadFileText(settings));
+          fs::rename(settings + ".busy", settings);
+        }
+      }
+      if (fd >= 0) ::close(fd);
+    });
+    std::unique_lock<std::mutex> lk(m_);
+    cv_.wait(lk, [this] { return held_; });
+  }
+  ~LockHolder() {
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false, held_ = false;
+  std::thread thread_;
+};
+
+// A copy that holds the lock and gets nowhere (hung, or stopped in a
+// debugger) delays a write only briefly; then the write fails and leaves the
+// file as it was.
+TEST_F(persistence_store, AWriteWaitsOnlyBrieflyForAHungCopy) {
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
+  {
+    LockHolder brief(path_, std::chrono::milliseconds(100));
+    EXPECT_TRUE(store_.StoreNumber("common", "tongue", 1));
+  }
+  EXPECT_EQ(store_.LoadNumber("common", "tongue", -1), 1);
+
+  const std::string before = ReadFileText(path_);
+  {
+    LockHolder hung(path_, 4 * SettingsStore::kLockWait);
+    EXPECT_FALSE(store_.StoreFlag("common", "sound", true));
+    EXPECT_EQ(store_.lastError(), kWriteError);
+  }
+  EXPECT_EQ(ReadFileText(path_), before);
+}
+
+// Copies that keep finishing writes only take turns: a write waits for them
+// beyond the wait for a hung one.
+TEST_F(persistence_store, AWriteWaitsForBusyCopies) {
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
+  {
+    LockHolder busy(path_, SettingsStore::kLockWait + std::chrono::milliseconds(500), true);
+    EXPECT_TRUE(store_.StoreFlag("common", "sound", true));
+  }
+  EXPECT_TRUE(store_.LoadFlag("common", "sound", false));
+}
+
+// Writers killed mid-write leave temporary files; the next write removes
+// those of writers that are gone, never one that a live copy may be writing.
+TEST_F(persistence_store, AWriteRemovesTheLeftoversOfDeadWritersOnly) {
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a pid that is gone
+  const std::string dead = std::to_string(child), live = std::to_string(::getppid());
+  const std::string dir = fs::path(path_).parent_path().string() + "/";
+  const std::set<std::string> kept = {
+      ".V2.ini.tmp" + live + "-3",                              // a running process
+      ".V2.ini.tmp" + std::to_string(::getpid()) + "-999999",  // this one
+      ".V2.ini.tmp" + dead + "-7",                              // locked: written elsewhere
+      ".V2.ini.tmpx-1",  ".V2.ini.tmp" + dead,  ".other.tmp" + dead + "-1",
+      "notes.txt"};
+  for (const std::string& name : kept) WriteFileText(dir + name, "[common]\nsound=");
+  for (const std::string& name : {".V2.ini.tmp" + dead + "-0", ".V2.ini.tmp" + dead + "-12"}) {
+    WriteFileText(dir + name, "[common]\nsound=");
+  }
+  const int locked = ::open((dir + ".V2.ini.tmp" + dead + "-7").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+
+  ASSERT_TRUE(store_.StoreNumber("common", "tongue", 0));
+  ::close(locked);
+  EXPECT_EQ(StrayFiles(), kept);
+  EXPECT_FALSE(store_.LoadFlag("common", "sound", true));
+}
+
 // A write cut short (here by a file size limit, as a full disk would) leaves
 // the old file whole and no temporary file behind.
 TEST_F(persistence_store, InterruptedWriteKeepsTheOldFile) {
@@ -351,6 +517,24 @@ TEST_F(persistence_store, NamesTheFileCannotHoldAreRefused) {
   EXPECT_FALSE(fs::exists(path_));
 }
 
+// The file's mode decides, not the access check, which always passes for root.
+TEST_F(persistence_store, AReadOnlyFileIsNeverReplaced) {
+  ASSERT_TRUE(store_.StoreFlag("common", "sound", false));
+  const std::string before = ReadFileText(path_);
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(store_.StoreFlag("common", "sound", true));
+  EXPECT_EQ(store_.lastError(), kWriteError);
+  EXPECT_EQ(ReadFileText(path_), before);
+  EXPECT_FALSE(store_.LoadFlag("common", "sound", true));
+  EXPECT_EQ(StrayFiles(), std::set<std::string>{});
+
+  fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(store_.StoreFlag("common", "sound", true));
+  EXPECT_EQ(fs::status(path_).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+}
+
 TEST_F(persistence_store, LinkedSettingsFileStaysLinked) {
   const std::string real = folder_.dir() + "/dotfiles/morvane.ini";
   WriteFileText(real, "[common]\nsound=0\n");
@@ -359,6 +543,24 @@ TEST_F(persistence_store, LinkedSettingsFileStaysLinked) {
   ASSERT_TRUE(store_.StoreNumber("common", "tongue", 0));
   EXPECT_TRUE(fs::is_symlink(path_));
   EXPECT_EQ(ReadFileText(real), "[common]\nsound=0\ntongue=0\n");
+
+  // A link to a file not made yet, through a relative link: the write makes the file.
+  fs::create_symlink("next.ini", folder_.dir() + "/dotfiles/relative.ini");
+  fs::remove(path_);
+  fs::create_symlink("../../dotfiles/relative.ini", path_);
+  EXPECT_EQ(store_.LoadNumber("common", "tongue", -1), -1);
+  ASSERT_TRUE(store_.StoreNumber("common", "tongue", 1));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_TRUE(fs::is_symlink(folder_.dir() + "/dotfiles/relative.ini"));
+  EXPECT_EQ(ReadFileText(folder_.dir() + "/dotfiles/next.ini"), "[common]\ntongue=1\n");
+  EXPECT_EQ(store_.LoadNumber("common", "tongue", -1), 1);
+
+  // A loop of links cannot be written through, and stays as it is.
+  fs::remove(path_);
+  fs::create_symlink("V2.ini", path_);
+  EXPECT_FALSE(store_.StoreNumber("common", "tongue", 0));
+  EXPECT_EQ(store_.lastError(), "Fehler beim Setzen der Daten für 'tongue'");
+  EXPECT_TRUE(fs::is_symlink(path_));
 }
 
 }  // namespace

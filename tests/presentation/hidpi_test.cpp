@@ -50,6 +50,31 @@ TEST(HighDensity, EveryBoardPixelBecomesAnEvenSquare) {
   }
 }
 
+// The keyboard's cursor is drawn in board pixels, so it frames the same cells at any ratio.
+TEST(HighDensity, TheColumnCursorFramesItsCells) {
+  const SpriteSheets sheets = test::MakeSyntheticSheets();
+  GameState state;
+  state.counts = {0, 0, 2, 0};
+  std::int32_t tongue = 0;
+  Board board(sheets, state, tongue);
+  board.Paint();
+  ColumnCursor cursor(state);
+  BoardView view(board);
+  view.SetCursor(&cursor);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  cursor.Show(2);
+  const int scale = WholeBoardScale(view.devicePixelRatioF());
+  const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB888);
+  for (int y : {SlotY(2) + 10, kHandY + 10}) {
+    EXPECT_EQ(shot.pixelColor((ColumnX(2) - 2) * scale, y * scale), QColor(255, 224, 32)) << y;
+    EXPECT_EQ(shot.pixel((ColumnX(2) + 20) * scale, y * scale),
+              0xFF000000u | board.surface().Pixel(ColumnX(2) + 20, y))
+        << y;
+  }
+  view.SetCursor(nullptr);
+}
+
 }  // namespace
 }  // namespace morvane
 

@@ -79,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(store.LoadText("common", "player0", "") == content);
   for (const ini::Section& s : doc.sections()) {
     for (const ini::Entry& e : s.entries) {
-      if (e.comment || (s.name == "common" && e.key == "player0")) continue;
+      // Names match without regard to case: "[Common]" "Player0" is the value just written.
+      if (e.comment || (ini::FoldCase(s.name) == "common" && ini::FoldCase(e.key) == "player0")) {
+        continue;
+      }
       Check(store.LoadText(s.name, e.key, "\x01missing") == e.text);
     }
   }
