@@ -106,7 +106,7 @@ x11_mapped_at() {
 # attached to it is the moment the compositor can show the window.
 wayland_mapped_at() {
   local log=$1 launch_us=$2 stamp
-  wait_for 30 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$log" || return 1
+  wait_for 30 grep -qs 'wl_surface@[0-9]*\.attach(wl_buffer' "$log" || return 1
   stamp=""
   for _ in $(seq 500); do
     stamp=$(awk '
