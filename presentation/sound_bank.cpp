@@ -14,32 +14,116 @@
 
 namespace morvane {
 
-// Everything the audio thread touches. `current` and `position` are guarded by the device
-// lock (SDL holds it around every Fill).
+namespace {
+
+// Silent callbacks after a clip before the device is parked: by then the device's own buffer
+// holds nothing but silence, whatever the driver does while it waits.
+constexpr int kQuietCallbacks = 4;
+// Silence before a clip that wakes the device: 1/200 s.
+constexpr int kLeadInPerSecond = 200;
+
+}  // namespace
+
+// Shared by PlayClip's thread, the audio thread (Fill) and the opener, which stays on as the
+// device's keeper. Between clips the keeper parks the device: it pauses it and holds its lock,
+// so the audio thread sleeps on the lock instead of feeding silence a hundred times a second.
 struct SoundBank::Device {
   SDL_AudioDeviceID id = 0;
   SDL_AudioSpec spec{};
-  const std::vector<std::uint8_t>* current = nullptr;
-  std::size_t position = 0;
+  const std::vector<std::vector<std::int16_t>>* clips = nullptr;
+
+  // PlayClip's latest request: a generation number above the low 16 bits, the clip number.
+  std::atomic<std::uint64_t> request{0};
+  std::atomic<bool> quiet{false};  // Fill has had nothing to play for a while
+  std::atomic<bool> quit{false};
+  std::atomic<std::uint32_t> events{0};  // bumped at each of the above, for the keeper to wake
+
+  // Fill's own state, under the device lock.
+  std::uint64_t seen = 0;  // the generation Fill has taken up
+  const std::vector<std::int16_t>* current = nullptr;
+  std::size_t position = 0;  // in samples
+  int silent = 0;            // callbacks since the last clip ended
+  // After a park a clip starts behind a few milliseconds of silence: a sound server that has
+  // run dry resumes by rewinding into what it gets first, and that must not be the clip.
+  bool leadIn = false;
+  std::size_t leadInBytes = 0;  // whole frames
+
+  void Wake() {
+    events.fetch_add(1, std::memory_order_release);
+    events.notify_one();
+  }
+  bool RequestPending() const { return (request.load(std::memory_order_acquire) >> 16) != seen; }
 
   static void SDLCALL Fill(void* user, Uint8* stream, int length) {
     auto* device = static_cast<Device*>(user);
+    const std::uint64_t request = device->request.load(std::memory_order_acquire);
+    if ((request >> 16) != device->seen) {
+      device->seen = request >> 16;
+      const std::size_t n = request & 0xffff;
+      device->current = n == 0 ? nullptr : &(*device->clips)[n - 1];
+      device->position = 0;
+      device->silent = 0;
+    }
     std::size_t done = 0;
     const std::size_t wanted = static_cast<std::size_t>(length);
+    if (device->leadIn) {
+      device->leadIn = false;
+      done = std::min(wanted, device->leadInBytes);
+      std::memset(stream, device->spec.silence, done);
+    }
     if (device->current) {
-      const std::vector<std::uint8_t>& clip = *device->current;
-      done = std::min(wanted, clip.size() - device->position);
-      std::memcpy(stream, clip.data() + device->position, done);
-      device->position += done;
+      const std::vector<std::int16_t>& clip = *device->current;
+      const std::size_t left = (clip.size() - device->position) * sizeof(std::int16_t);
+      const std::size_t take = std::min(wanted - done, left);
+      std::memcpy(stream + done, clip.data() + device->position, take);
+      device->position += take / sizeof(std::int16_t);
+      done += take;
       if (device->position >= clip.size()) device->current = nullptr;
     }
     std::memset(stream + done, device->spec.silence, wanted - done);
+    if (!device->current && ++device->silent == kQuietCallbacks) {
+      device->quiet.store(true, std::memory_order_release);
+      device->Wake();
+    }
+  }
+
+  // Runs on the opener's thread until `quit`: parks the device while it has nothing to play
+  // and lets it go as soon as PlayClip asks for something.
+  void Keep() {
+    SDL_LockAudioDevice(id);  // opened paused: parked from the start
+    bool parked = true;
+    for (;;) {
+      const std::uint32_t seenEvents = events.load(std::memory_order_acquire);
+      if (quit.load(std::memory_order_acquire)) break;
+      if (parked) {
+        if (RequestPending()) {
+          leadIn = true;
+          SDL_PauseAudioDevice(id, 0);
+          SDL_UnlockAudioDevice(id);
+          parked = false;
+          continue;
+        }
+      } else if (quiet.exchange(false, std::memory_order_acq_rel)) {
+        SDL_LockAudioDevice(id);
+        // A clip may have started between the notice and the lock.
+        if (!current && silent >= kQuietCallbacks && !RequestPending()) {
+          SDL_PauseAudioDevice(id, 1);
+          parked = true;
+        } else {
+          SDL_UnlockAudioDevice(id);
+        }
+        continue;
+      }
+      events.wait(seenEvents, std::memory_order_acquire);
+    }
+    // Closing takes the lock from the audio thread's side; it must be free.
+    if (parked) SDL_UnlockAudioDevice(id);
   }
 };
 
 namespace {
 
-const std::vector<std::uint8_t> kNoClip;
+const std::vector<std::int16_t> kNoClip;
 
 std::vector<std::vector<std::uint8_t>> ClipsFromResources() {
   InitAssets();
@@ -57,31 +141,6 @@ void ToStandardError(const std::string& message) {
   std::fprintf(stderr, "morvane: %s\n", message.c_str());
 }
 
-// Converts a parsed clip to the device's sample format, rate and channels, once.
-bool Convert(const WaveClip& clip, const SDL_AudioSpec& to, std::vector<std::uint8_t>& out,
-             std::string& error) {
-  const SDL_AudioFormat from = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-  SDL_AudioStream* stream = SDL_NewAudioStream(from, static_cast<Uint8>(clip.channels), clip.rate,
-                                               to.format, to.channels, to.freq);
-  if (!stream) {
-    error = SDL_GetError();
-    return false;
-  }
-  bool ok = clip.samples.empty() || SDL_AudioStreamPut(stream, clip.samples.data(),
-                                                       static_cast<int>(clip.samples.size())) == 0;
-  ok = ok && SDL_AudioStreamFlush(stream) == 0;
-  if (ok) {
-    out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
-    const int got =
-        out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
-    ok = got >= 0;
-    if (ok) out.resize(static_cast<std::size_t>(got));
-  }
-  if (!ok) error = SDL_GetError();
-  SDL_FreeAudioStream(stream);
-  return ok;
-}
-
 }  // namespace
 
 SoundBank::SoundBank(SoundSwitch soundOn)
@@ -89,97 +148,113 @@ SoundBank::SoundBank(SoundSwitch soundOn)
 
 SoundBank::SoundBank(SoundSwitch soundOn, const std::vector<std::vector<std::uint8_t>>& images,
                      Report report)
-    : soundOn_(std::move(soundOn)), report_(std::move(report)) {
+    : soundOn_(std::move(soundOn)),
+      report_(std::move(report)),
+      count_(static_cast<int>(images.size())),
+      device_(std::make_unique<Device>()) {
+  // Opening a device can take long (a sound server starting up, a busy card); the window and
+  // the game must not wait for it, so it happens beside them from the program's start.
   try {
-    Open(images);
+    opener_ = std::thread([this, images] { Open(images); });
   } catch (...) {
-    // Out of memory while converting: play nothing rather than fail the program.
-    if (device_) {
-      SDL_CloseAudioDevice(device_->id);
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      device_.reset();
-    }
-    clips_.assign(clips_.size(), {});
-    ReportOnce("memory", "not enough memory for the sound clips; the game plays silently");
+    settled_.store(true);
+    settled_.notify_all();
+    ReportOnce("thread", "cannot start the sound device; the game plays silently");
   }
 }
 
-void SoundBank::Open(const std::vector<std::vector<std::uint8_t>>& images) {
-  std::vector<WaveClip> parsed(images.size());
-  std::vector<bool> usable(images.size(), false);
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const std::string name = "sound clip " + std::to_string(i + 1);
-    if (images[i].empty()) {
-      ReportOnce(name, name + " is missing; it will not be played");
-      continue;
+void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
+  bool initialised = false;
+  try {
+    std::vector<WaveClip> parsed(images.size());
+    std::vector<bool> usable(images.size(), false);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      const std::string name = "sound clip " + std::to_string(i + 1);
+      if (images[i].empty()) {
+        ReportOnce(name, name + " is missing; it will not be played");
+        continue;
+      }
+      std::string error;
+      if (std::optional<WaveClip> clip = ParseWave(images[i], &error)) {
+        parsed[i] = std::move(*clip);
+        usable[i] = true;
+      } else {
+        ReportOnce(name, name + " is unusable (" + error + "); it will not be played");
+      }
     }
-    std::string error;
-    if (std::optional<WaveClip> clip = ParseWave(images[i], &error)) {
-      parsed[i] = std::move(*clip);
-      usable[i] = true;
-    } else {
-      ReportOnce(name, name + " is unusable (" + error + "); it will not be played");
-    }
-  }
-  clips_.assign(images.size(), {});
+    images.clear();
+    images.shrink_to_fit();
 
-  // Ctrl+C and the like must stay with the program, not become SDL events nobody reads.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_APP_NAME, "Morvane");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game sounds");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    ReportOnce("device",
-               std::string("no sound output (") + SDL_GetError() + "); the game plays silently");
-    return;
+    // Ctrl+C and the like must stay with the program, not become SDL events nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Morvane");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game sounds");
+    // A bank closed before its device opened does not open it at all.
+    if (!device_->quit.load()) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        initialised = true;
+        OpenDevice();
+      } else {
+        ReportOnce("device", std::string("no sound output (") + SDL_GetError() +
+                                 "); the game plays silently");
+      }
+    }
+    if (device_->id != 0) {
+      clips_.assign(parsed.size(), {});
+      for (std::size_t i = 0; i < parsed.size(); ++i) {
+        if (usable[i]) {
+          clips_[i] = ResampleClip(parsed[i], device_->spec.freq, device_->spec.channels);
+        }
+      }
+      device_->clips = &clips_;
+      ready_.store(true, std::memory_order_release);
+    }
+  } catch (...) {
+    clips_.clear();
+    ReportOnce("memory", "not enough memory for the sound clips; the game plays silently");
   }
+  settled_.store(true, std::memory_order_release);
+  settled_.notify_all();
+
+  if (ready_.load()) device_->Keep();
+  ready_.store(false);
+  if (device_->id != 0) SDL_CloseAudioDevice(device_->id);  // waits for the audio thread
+  if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundBank::OpenDevice() {
   // Device hot-plug notices would only pile up in a queue that is never read.
   SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
   SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-
-  auto device = std::make_unique<Device>();
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 512;  // about 11 ms: a clip starts well within 20 ms
+  want.samples = 512;  // about 11 ms: a clip cutting off another starts well within 20 ms
   want.callback = &Device::Fill;
-  want.userdata = device.get();
-  // Take the device's own format, so nothing is converted while playing, but keep the short
-  // buffer: a larger one chosen by the device would delay every clip.
-  device->id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &device->spec,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
-                              SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device->id == 0) {
+  want.userdata = device_.get();
+  // Clips are resampled once, here, to the device's own rate; the short buffer stays.
+  device_->id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &device_->spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_->id != 0) {
+    const std::size_t frame =
+        SDL_AUDIO_BITSIZE(device_->spec.format) / 8 * std::size_t{device_->spec.channels};
+    device_->leadInBytes = static_cast<std::size_t>(device_->spec.freq) / kLeadInPerSecond * frame;
+  } else {
     ReportOnce("device",
                std::string("no sound output (") + SDL_GetError() + "); the game plays silently");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
   }
-  device_ = std::move(device);
-
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    if (!usable[i]) continue;
-    std::string error;
-    if (!Convert(parsed[i], device_->spec, clips_[i], error)) {
-      clips_[i].clear();
-      const std::string name = "sound clip " + std::to_string(i + 1);
-      ReportOnce(name, name + " cannot be converted for the sound device (" + error +
-                           "); it will not be played");
-    }
-  }
-  SDL_PauseAudioDevice(device_->id, 0);
 }
 
 SoundBank::~SoundBank() {
-  if (device_) {
-    SDL_CloseAudioDevice(device_->id);  // waits for the audio thread to let go
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  device_->quit.store(true, std::memory_order_release);
+  device_->Wake();
+  if (opener_.joinable()) opener_.join();
 }
 
 void SoundBank::ReportOnce(const std::string& key, const std::string& message) noexcept {
   try {
+    std::lock_guard lock(reportMutex_);
     if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
     reported_.push_back(key);
     if (report_) report_(message);
@@ -195,42 +270,46 @@ void SoundBank::PlayClip(int n) noexcept {
   } catch (...) {
     on = false;
   }
-  if (!on || !device_) return;
+  // Until the device is ready clips are skipped: a game action never waits for sound.
+  if (!on || !ready_.load(std::memory_order_acquire)) return;
 
-  const std::vector<std::uint8_t>* clip = nullptr;
+  if (n < 0 || n > count_ || n > 0xffff) {
+    ReportOnce("number " + std::to_string(n), "there is no sound clip " + std::to_string(n));
+    return;
+  }
   if (n != 0) {
-    if (n < 1 || n > clipCount()) {
-      ReportOnce("number " + std::to_string(n), "there is no sound clip " + std::to_string(n));
-      return;
-    }
-    clip = &clips_[static_cast<std::size_t>(n - 1)];
-    if (clip->empty()) return;  // reported when it was loaded
-    if (SDL_GetAudioDeviceStatus(device_->id) != SDL_AUDIO_PLAYING) {
+    if (clips_[static_cast<std::size_t>(n - 1)].empty()) return;  // reported when it was loaded
+    if (SDL_GetAudioDeviceStatus(device_->id) == SDL_AUDIO_STOPPED) {
       ReportOnce("lost", "the sound device has gone; the game goes on without sound");
       return;
     }
   }
-  SDL_LockAudioDevice(device_->id);
-  device_->current = clip;
-  device_->position = 0;
-  SDL_UnlockAudioDevice(device_->id);
+  ++generation_;
+  device_->request.store((generation_ << 16) | static_cast<std::uint64_t>(n),
+                         std::memory_order_release);
+  device_->Wake();
 }
 
 bool SoundBank::hasDevice() const {
-  return device_ != nullptr;
+  settled_.wait(false, std::memory_order_acquire);
+  return ready_.load(std::memory_order_acquire);
 }
 
 int SoundBank::clipCount() const {
-  return static_cast<int>(clips_.size());
+  return count_;
 }
 
-const std::vector<std::uint8_t>& SoundBank::DeviceClip(int n) const {
-  if (n < 1 || n > clipCount()) return kNoClip;
+const std::vector<std::int16_t>& SoundBank::DeviceClip(int n) const {
+  if (n < 1 || n > static_cast<int>(clips_.size())) return kNoClip;
   return clips_[static_cast<std::size_t>(n - 1)];
 }
 
-std::uint8_t SoundBank::deviceSilence() const {
-  return device_ ? device_->spec.silence : 0;
+int SoundBank::deviceRate() const {
+  return device_->spec.freq;
+}
+
+int SoundBank::deviceChannels() const {
+  return device_->spec.channels;
 }
 
 }  // namespace morvane

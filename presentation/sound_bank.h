@@ -1,10 +1,13 @@
 // SoundBank: the game's 18 clips, played one at a time on the audio device.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morvane {
@@ -19,34 +22,48 @@ class SoundBank {
   // The clips from the program's resources; problems are reported on standard error.
   // `soundOn` is asked at every PlayClip (the sound button's down state).
   explicit SoundBank(SoundSwitch soundOn);
-  // Clip n is images[n - 1], a complete WAVE image. Each problem is reported once.
+  // Clip n is images[n - 1], a complete WAVE image. Each problem is reported once, possibly
+  // from the thread that opens the device.
   SoundBank(SoundSwitch soundOn, const std::vector<std::vector<std::uint8_t>>& images,
             Report report);
+  // Waits for the device to finish opening if it has not, then closes it.
   ~SoundBank();
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
 
   // While sound is on: n = 0 silences the clip that is sounding, n = 1..count starts clip n and
-  // cuts off the one before. Returns at once. Without a device, or for a clip that could not
-  // be read, nothing happens.
+  // cuts off the one before. Returns at once, never waits for the device. While the device is
+  // still opening, without a device, or for a clip that could not be read, nothing happens.
   void PlayClip(int n) noexcept;
 
+  // Waits until opening the device has come to an end and says whether there is one. For tests
+  // and measurements: the game never waits for the device.
   bool hasDevice() const;
   int clipCount() const;
-  // Clip n as it is fed to the device (empty if unusable), and the device's silence byte.
-  const std::vector<std::uint8_t>& DeviceClip(int n) const;
-  std::uint8_t deviceSilence() const;
+  // Clip n as it is fed to the device: interleaved signed 16-bit frames at deviceRate() with
+  // deviceChannels() channels (empty if unusable). Only once hasDevice() has said yes.
+  const std::vector<std::int16_t>& DeviceClip(int n) const;
+  int deviceRate() const;
+  int deviceChannels() const;
 
  private:
   struct Device;
-  void Open(const std::vector<std::vector<std::uint8_t>>& images);
+  void Open(std::vector<std::vector<std::uint8_t>> images);
+  void OpenDevice();
   void ReportOnce(const std::string& key, const std::string& message) noexcept;
 
   SoundSwitch soundOn_;
   Report report_;
+  int count_ = 0;
+  std::mutex reportMutex_;
   std::vector<std::string> reported_;
-  std::vector<std::vector<std::uint8_t>> clips_;  // in the device format
+  // Written by the opener before `ready_`, read-only after it.
+  std::vector<std::vector<std::int16_t>> clips_;  // in the device format
   std::unique_ptr<Device> device_;
+  std::atomic<bool> ready_{false};    // the device plays and the clips are converted
+  std::atomic<bool> settled_{false};  // the opener has come to an end, with or without device
+  std::uint64_t generation_ = 0;      // of PlayClip's requests; PlayClip's thread only
+  std::thread opener_;
 };
 
 }  // namespace morvane

@@ -1,6 +1,9 @@
 #include "presentation/wave.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace morvane {
 
@@ -23,6 +26,65 @@ std::optional<WaveClip> Fail(std::string* error, std::string why) {
   if (error) *error = std::move(why);
   return std::nullopt;
 }
+
+// Each channel of the clip, as fractions of full scale.
+std::vector<std::vector<double>> Channels(const WaveClip& clip) {
+  const std::size_t bytes = static_cast<std::size_t>(clip.bitsPerSample / 8);
+  const std::size_t channels = static_cast<std::size_t>(clip.channels);
+  const std::size_t frames = clip.samples.size() / (bytes * channels);
+  std::vector<std::vector<double>> out(channels, std::vector<double>(frames));
+  const std::uint8_t* p = clip.samples.data();
+  for (std::size_t f = 0; f < frames; ++f) {
+    for (std::size_t c = 0; c < channels; ++c, p += bytes) {
+      out[c][f] = bytes == 1 ? (p[0] - 128) / 128.0 : static_cast<std::int16_t>(Le16(p)) / 32768.0;
+    }
+  }
+  return out;
+}
+
+double BesselI0(double x) {
+  double sum = 1;
+  double term = 1;
+  for (int k = 1; k < 200 && term > sum * 1e-15; ++k) {
+    term *= (x / (2 * k)) * (x / (2 * k));
+    sum += term;
+  }
+  return sum;
+}
+
+// A Kaiser-windowed sinc low-pass, tabulated finely enough that linear interpolation between
+// entries is far below the 16-bit step. Distances are in source samples.
+class Kernel {
+ public:
+  explicit Kernel(double cutoff) : halfWidth_(kZeroCrossings / (2 * cutoff)) {
+    const std::size_t size = static_cast<std::size_t>(std::ceil(halfWidth_ * kSteps)) + 2;
+    table_.resize(size);
+    const double norm = BesselI0(kBeta);
+    for (std::size_t i = 0; i < size; ++i) {
+      const double u = static_cast<double>(i) / kSteps;
+      if (u >= halfWidth_) break;
+      const double a = 2 * cutoff * u * M_PI;
+      const double sinc = a == 0 ? 1 : std::sin(a) / a;
+      const double r = u / halfWidth_;
+      table_[i] = 2 * cutoff * sinc * BesselI0(kBeta * std::sqrt(1 - r * r)) / norm;
+    }
+  }
+  double halfWidth() const { return halfWidth_; }
+  double At(double u) const {
+    const double at = std::abs(u) * kSteps;
+    const std::size_t i = static_cast<std::size_t>(at);
+    if (i + 1 >= table_.size()) return 0;
+    const double f = at - static_cast<double>(i);
+    return table_[i] + (table_[i + 1] - table_[i]) * f;
+  }
+
+ private:
+  static constexpr double kZeroCrossings = 32;
+  static constexpr double kBeta = 8.6;  // about 90 dB down outside the pass band
+  static constexpr int kSteps = 512;
+  double halfWidth_;
+  std::vector<double> table_;
+};
 
 }  // namespace
 
@@ -79,6 +141,99 @@ std::optional<WaveClip> ParseWave(std::span<const std::uint8_t> image, std::stri
   const std::size_t whole = data.size() - data.size() % blockAlign;
   clip.samples.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
   return clip;
+}
+
+std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int channels) {
+  if (rate <= 0 || channels <= 0 || clip.rate <= 0 || clip.channels <= 0 ||
+      (clip.bitsPerSample != 8 && clip.bitsPerSample != 16)) {
+    return {};
+  }
+  const std::vector<std::vector<double>> source = Channels(clip);
+  const std::size_t frames = source[0].size();
+  double peak = 0;
+  for (const std::vector<double>& channel : source) {
+    for (double s : channel) peak = std::max(peak, std::abs(s));
+  }
+  const std::uint64_t rateIn = static_cast<std::uint64_t>(clip.rate);
+  const std::uint64_t rateOut = static_cast<std::uint64_t>(rate);
+  const std::size_t length = static_cast<std::size_t>((frames * rateOut + rateIn / 2) / rateIn);
+
+  // Just below the lower of the two Nyquist frequencies: nothing folds back, nothing is
+  // mirrored. At the clip's own rate the kernel falls on its zeros: a plain copy.
+  const double cutoff =
+      rate == clip.rate ? 0.5 : 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
+  const Kernel kernel(cutoff);
+  const double reach = kernel.halfWidth();
+  // Output frame i lies at source position i * down / up. The same fractions come round again
+  // and again, so each one's taps (normalised by their sum, silence around the clip included,
+  // so levels are kept exactly) are worked out once.
+  const std::uint64_t common = std::gcd(rateIn, rateOut);
+  const std::uint64_t up = rateOut / common;
+  const std::uint64_t down = rateIn / common;
+  struct Taps {
+    long first = 0;  // relative to the source sample at or before the position
+    std::vector<double> weights;
+  };
+  const auto tapsAt = [&](double fraction) {
+    Taps t;
+    t.first = static_cast<long>(std::ceil(fraction - reach));
+    const long last = static_cast<long>(std::floor(fraction + reach));
+    double sum = 0;
+    for (long k = t.first; k <= last; ++k) {
+      t.weights.push_back(kernel.At(fraction - static_cast<double>(k)));
+      sum += t.weights.back();
+    }
+    for (double& w : t.weights) w = sum > 0 ? w / sum : 0;
+    return t;
+  };
+  constexpr std::uint64_t kMostPhases = 4096;
+  std::vector<Taps> phases;
+  if (up <= kMostPhases) {
+    for (std::uint64_t p = 0; p < up; ++p) {
+      phases.push_back(tapsAt(static_cast<double>(p) / static_cast<double>(up)));
+    }
+  }
+
+  std::vector<std::vector<double>> resampled(source.size(), std::vector<double>(length));
+  Taps odd;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint64_t position = i * down;
+    const long base = static_cast<long>(position / up);
+    const std::uint64_t phase = position % up;
+    if (phases.empty()) odd = tapsAt(static_cast<double>(phase) / static_cast<double>(up));
+    const Taps& taps = phases.empty() ? odd : phases[phase];
+    const long first = base + taps.first;
+    const long from = std::max(first, 0L);
+    const long to =
+        std::min(first + static_cast<long>(taps.weights.size()), static_cast<long>(frames));
+    for (std::size_t c = 0; c < source.size(); ++c) {
+      double sum = 0;
+      for (long k = from; k < to; ++k) {
+        sum += source[c][static_cast<std::size_t>(k)] *
+               taps.weights[static_cast<std::size_t>(k - first)];
+      }
+      // Ringing past the clip's own peak would be louder than anything in it.
+      resampled[c][i] = std::clamp(sum, -peak, peak);
+    }
+  }
+
+  const auto toSample = [](double v) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(v * 32768), -32768L, 32767L));
+  };
+  std::vector<std::int16_t> out(length * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < length; ++i) {
+    for (int c = 0; c < channels; ++c) {
+      double v = 0;
+      if (channels == 1) {
+        for (const std::vector<double>& channel : resampled) v += channel[i];
+        v /= static_cast<double>(resampled.size());
+      } else {
+        v = resampled[static_cast<std::size_t>(c) % resampled.size()][i];
+      }
+      out[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = toSample(v);
+    }
+  }
+  return out;
 }
 
 }  // namespace morvane

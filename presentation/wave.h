@@ -22,4 +22,11 @@ struct WaveClip {
 std::optional<WaveClip> ParseWave(std::span<const std::uint8_t> image,
                                   std::string* error = nullptr);
 
+// The clip as signed 16-bit frames of `channels` interleaved channels at `rate`, for a device
+// that plays it as it stands: band-limited resampling that keeps the whole clip (its length
+// rounded to the nearest frame at `rate`), starts and ends where the clip does and never goes
+// beyond the clip's own peak. A mono clip goes to every channel; a stereo clip to a mono device
+// is mixed down.
+std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int channels);
+
 }  // namespace morvane

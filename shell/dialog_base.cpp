@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "persistence/placement.h"
+#include "shell/frame_placer.h"
 
 namespace morvane {
 
@@ -62,19 +63,15 @@ TShellDialog::TShellDialog(QWidget* mainForm, int clientWidth, int clientHeight)
   setFont(DialogFont());
   setFixedSize(clientWidth, clientHeight);
   setModal(true);
+  if (mainForm_ != nullptr) {
+    placer_ = new FramePlacer(this, [this](const QSize& outer) {
+      return DialogPlacement(mainForm_->frameGeometry(), mainForm_->height(), outer).topLeft();
+    });
+  }
 }
 
 void TShellDialog::PlaceOverMainForm() {
-  if (mainForm_ == nullptr) return;
-  // Before its first showing a dialog has no frame yet; the main window's frame is the
-  // best guess, since the window manager decorates both alike.
-  QSize outer = frameGeometry().size();
-  if (!testAttribute(Qt::WA_WState_Created) || outer == size()) {
-    const QSize mainFrame = mainForm_->frameGeometry().size();
-    outer = size() + (mainFrame - mainForm_->size());
-  }
-  const QRect place = DialogPlacement(mainForm_->frameGeometry(), mainForm_->height(), outer);
-  move(place.topLeft());
+  if (placer_ != nullptr) placer_->Place();
 }
 
 void TShellDialog::FormActivate() {

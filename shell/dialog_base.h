@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace morvane {
 
+class FramePlacer;
+
 // Modal results, as the callers compare them.
 inline constexpr int kResultOk = 1;
 inline constexpr int kResultCancel = 2;
@@ -70,6 +72,7 @@ class TShellDialog : public QDialog {
 
  private:
   void FormActivate();
+  FramePlacer* placer_ = nullptr;
   bool hasCancel_ = false;
 };
 

@@ -1,10 +1,14 @@
 #include "shell/hh.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "shell/frame_placer.h"
 #include "shell/hh_funcs.h"
 
 namespace morvane {
@@ -50,7 +54,24 @@ void THelpViewer::ShowPage(const QString& page, int context) {
   }
 }
 
-THookHelpSystem::THookHelpSystem(QStringList folders) : folders_(std::move(folders)) {}
+QPoint PlaceBeside(const QRect& mainFrame, const QSize& outer, const QRect& available) {
+  const int roomRight = available.left() + available.width() - (mainFrame.left() + mainFrame.width());
+  const int roomLeft = mainFrame.left() - available.left();
+  int left = 0;
+  if (roomRight >= outer.width() || roomRight >= roomLeft) {
+    left = mainFrame.left() + mainFrame.width();
+  } else {
+    left = mainFrame.left() - outer.width();
+  }
+  const auto clamp = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+  left = clamp(left, available.left(), available.left() + available.width() - outer.width());
+  const int top = clamp(mainFrame.top(), available.top(),
+                        available.top() + available.height() - outer.height());
+  return QPoint(left, top);
+}
+
+THookHelpSystem::THookHelpSystem(QStringList folders, QWidget* mainForm)
+    : folders_(std::move(folders)), mainForm_(mainForm) {}
 
 THookHelpSystem::~THookHelpSystem() {
   CloseAll();
@@ -69,7 +90,22 @@ bool THookHelpSystem::HelpHook(unsigned command, int data) {
 }
 
 int THookHelpSystem::HHHelpContext(int context) {
-  if (viewer_.isNull()) viewer_ = new THelpViewer();
+  if (viewer_.isNull()) {
+    viewer_ = new THelpViewer();
+    // Beside the game rather than where the window manager would put it (over the game, in
+    // the screen's corner); on Wayland the compositor decides.
+    if (mainForm_ != nullptr) {
+      QPointer<QWidget> main = mainForm_;
+      THelpViewer* viewer = viewer_;
+      auto* placer = new FramePlacer(viewer, [main, viewer](const QSize& outer) {
+        const QScreen* screen = main != nullptr ? main->screen() : viewer->screen();
+        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+        return main != nullptr ? PlaceBeside(main->frameGeometry(), outer, available)
+                               : viewer->frameGeometry().topLeft();
+      });
+      placer->Place();
+    }
+  }
   viewer_->ShowPage(FindRulesPage(folders_, context), context);
   viewer_->show();
   viewer_->raise();

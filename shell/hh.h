@@ -34,12 +34,18 @@ class THelpViewer : public QWidget {
   QTextBrowser* browser_;
 };
 
+// Where a window of outer size `outer` opens beside `mainFrame` (both outer frames) within
+// `available`: right of it, else left of it, level with its top; where neither side has room,
+// on the side with more and over the main window only by what is missing. Always on screen.
+QPoint PlaceBeside(const QRect& mainFrame, const QSize& outer, const QRect& available);
+
 // The one help layer of the program. Closing it (destruction) closes every viewer window it
 // opened.
 class THookHelpSystem {
  public:
-  // `folders` are searched in order for the rules pages.
-  explicit THookHelpSystem(QStringList folders);
+  // `folders` are searched in order for the rules pages; a viewer opens beside `mainForm`
+  // (when given).
+  explicit THookHelpSystem(QStringList folders, QWidget* mainForm = nullptr);
   ~THookHelpSystem();
   THookHelpSystem(const THookHelpSystem&) = delete;
   THookHelpSystem& operator=(const THookHelpSystem&) = delete;
@@ -61,6 +67,7 @@ class THookHelpSystem {
   int HHHelpContext(int context);
 
   QStringList folders_;
+  QPointer<QWidget> mainForm_;
   QPointer<THelpViewer> viewer_;
 };
 

@@ -28,9 +28,15 @@ QStringList RulesFolders(const QString& programDir);
 // caption, prefixed with "mailto:" when the caption holds an "@".
 QString LinkAddress(const QString& jump, const QString& caption);
 
-// Opens an address with the desktop's default handler; false when that failed. Tests swap it.
-using UrlOpener = std::function<bool(const QUrl&)>;
+// Opens an address with the desktop's default handler and tells `done` whether that worked,
+// once that is known (possibly later, from the event loop). Tests swap it.
+using UrlDone = std::function<void(bool opened)>;
+using UrlOpener = std::function<void(const QUrl&, UrlDone done)>;
 UrlOpener& OpenUrlHandler();
+
+// The default opener: the desktop's xdg-open, run in the background. Whether it started says
+// nothing (it starts even with no browser installed); its exit status is the outcome.
+void OpenWithXdgOpen(const QUrl& url, UrlDone done);
 
 // A label that opens its address when clicked, blue and underlined, yellow while pressed.
 // A failed attempt disables it for the rest of the run.
@@ -43,6 +49,8 @@ class TLinkLabel : public QLabel {
   const QString& Jump() const { return jump_; }
   // False once an attempt has failed: the label does nothing from then on.
   bool JumpActive() const { return jumpActive_; }
+  // True while the outcome of an attempt is not known yet; clicks meanwhile do nothing.
+  bool Opening() const { return opening_; }
 
   // Opens the address as if the label had been clicked.
   void Trigger();
@@ -53,9 +61,11 @@ class TLinkLabel : public QLabel {
 
  private:
   void SetPressed(bool pressed);
+  void Disable();
 
   QString jump_;
   bool jumpActive_ = true;
+  bool opening_ = false;
 };
 
 }  // namespace morvane

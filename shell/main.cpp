@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
       Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
-  QCoreApplication::setApplicationName(QStringLiteral("morvane"));
+  // On X11 the name is the class in WM_CLASS, which ties the window to the desktop entry
+  // (its StartupWMClass) as the app id does on Wayland.
+  QCoreApplication::setApplicationName(QStringLiteral("org.example.Morvane"));
   // The main window's close sequence decides when the program ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
 
   const QString programDir = QCoreApplication::applicationDirPath() + QDir::separator();
   morvane::TProgram program(morvane::SettingsStore::DefaultPath(), programDir);
+  // At once, so the first arrival is heard; opening never holds up the window.
+  program.MainForm()->OpenSounds();
   QObject::connect(program.MainForm(), &morvane::TMainForm::Finished, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   program.MainForm()->ShowFirst();

@@ -32,6 +32,7 @@
 #include "shell/accessible.h"
 #include "shell/dialog_base.h"
 #include "shell/endgame.h"
+#include "shell/frame_placer.h"
 #include "shell/gameover.h"
 #include "shell/giveup.h"
 #include "shell/hh.h"
@@ -64,6 +65,27 @@ void PauseBriefly(int ms) {
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool& ShowEffectEverywhere() {
+  static bool on = false;
+  return on;
+}
+
+// Lets a nested wait end when the window it watches is mapped.
+class ExposureWatch : public QObject {
+ public:
+  ExposureWatch(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Expose && window_->isExposed()) loop_.quit();
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+  QEventLoop& loop_;
+};
+
 // One rectangle of the show effect: a dark and a light line, seen on any background.
 class ShowEffectFrame : public QWidget {
  public:
@@ -71,6 +93,7 @@ class ShowEffectFrame : public QWidget {
       : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                              Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("ShowEffect"));
   }
 
  protected:
@@ -243,9 +266,11 @@ void TMainForm::FormCreate() {
   RowCipher.Setup("", 0);
   firstActivation_ = true;
   setFixedSize(500, panel1_->height() + kBoardHeight);
-  helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_));
+  helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_), this);
   soundBtn_->setChecked(ini_.LoadFlag(kSection, "sound", true));
+  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
   Tongue = ini_.LoadNumber(kSection, "tongue", -1);
+  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
   setWindowTitle(QString::fromLatin1(kProgramCaption));
   ApplyLanguage();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -354,7 +379,8 @@ void TMainForm::RunAction(const std::function<void()>& action) {
 void TMainForm::AfterAction() {
   if (pendingPause_) {
     pendingPause_ = false;
-    if (isMinimized()) PauseForMinimise();
+    // On Wayland the window never reads as minimised, nor as restored: the request counts.
+    if (isMinimized() || CompositorPlacesWindows()) PauseForMinimise();
   }
   if (pendingClose_) {
     pendingClose_ = false;
@@ -420,6 +446,11 @@ void TMainForm::TongueBtnClick() {
 }
 
 void TMainForm::ReportStoreError(const std::string& message) {
+  if (errorsDeferred_ && (!isVisible() || startingUp_)) {
+    // A box before the window would stand alone while the game runs unseen behind it.
+    if (startupError_.empty()) startupError_ = message;
+    return;
+  }
   if (errorShown_) return;
   errorShown_ = true;
   QMessageBox::critical(this, QStringLiteral("Morvane"), QString::fromStdString(message));
@@ -428,7 +459,7 @@ void TMainForm::ReportStoreError(const std::string& message) {
 // --- Start-up --------------------------------------------------------------------------
 
 bool TMainForm::CompositorPlacesWindows() {
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return !FramePlacer::ProgramPlacesWindows();
 }
 
 void TMainForm::RestorePlacement() {
@@ -436,11 +467,33 @@ void TMainForm::RestorePlacement() {
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return;
   const std::string stored = ini_.LoadText(kSection, kMainFormKey, "");
-  const QSize outer = frameGeometry().size();
-  const WindowPos pos =
-      RestoreMainForm(stored, outer.width(), outer.height(),
-                      ToScreenRect(primary->virtualGeometry()), ToScreenRect(primary->geometry()));
-  move(pos.left, pos.top);
+  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
+  const ScreenRect desktop = ToScreenRect(primary->virtualGeometry());
+  const ScreenRect screen = ToScreenRect(primary->geometry());
+  delete placer_;
+  // Clamped and centred by the outer size, which is known only once the window is framed.
+  placer_ = new FramePlacer(this, [stored, desktop, screen](const QSize& outer) {
+    const WindowPos pos = RestoreMainForm(stored, outer.width(), outer.height(), desktop, screen);
+    return QPoint(pos.left, pos.top);
+  });
+  placer_->Place();
+}
+
+void TMainForm::RunShowEffectEverywhere(bool on) {
+  ShowEffectEverywhere() = on;
+}
+
+void TMainForm::WaitUntilFramed() {
+  QWindow* handle = windowHandle();
+  if (handle == nullptr) return;
+  if (!handle->isExposed()) {
+    QEventLoop loop;
+    ExposureWatch watch(handle, loop);
+    // A window manager that never maps the window must not hold the game up.
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (placer_ != nullptr) placer_->Check();
 }
 
 void TMainForm::ShowFirst() {
@@ -448,15 +501,24 @@ void TMainForm::ShowFirst() {
     show();
     return;
   }
+  startingUp_ = true;
   RestorePlacement();
   show();
   shownOnce_ = true;
+  // Qt reports no minimise on Wayland to the widget: the compositor hides the window and
+  // says nothing, and Qt's own decoration asks for it through the window's state only.
+  connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+    if (state == Qt::WindowMinimized) Minimised();
+  });
+  // The placement and the effect's target are the outer frame, which the window manager
+  // adds on mapping.
+  if (!CompositorPlacesWindows()) WaitUntilFramed();
+  if (QGuiApplication::platformName() == QLatin1String("xcb") || ShowEffectEverywhere()) {
+    ShowEffect();
+  }
   normalFrame_ = frameGeometry();
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) ShowEffect();
+  startingUp_ = false;
   activateWindow();
-  // Opening the audio device can take a while; the window is up first. The first game's
-  // deal at level 1 is silent, so no clip is missed.
-  QMetaObject::invokeMethod(this, &TMainForm::OpenSounds, Qt::QueuedConnection);
   QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
 }
 
@@ -485,15 +547,31 @@ void TMainForm::ShowEffect() {
 }
 
 bool TMainForm::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && firstActivation_ && shownOnce_) {
+  // During the show effect the activation waits: the effect's pauses would otherwise run the
+  // splash inside them and leave the effect frozen on screen behind it.
+  if (e->type() == QEvent::WindowActivate && firstActivation_ && shownOnce_ && !startingUp_) {
     QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
   }
   return QWidget::event(e);
 }
 
+void TMainForm::ShowStartupError() {
+  errorsDeferred_ = false;
+  if (startupError_.empty()) return;
+  const std::string message = std::move(startupError_);
+  startupError_.clear();
+  // The game waits while the player reads: nothing piles up behind the box.
+  const bool running = timer1_.isActive();
+  SetTimer1Enabled(false);
+  BeginUserAction();
+  ReportStoreError(message);
+  if (running) SetTimer1Enabled(true);
+}
+
 void TMainForm::Activate() {
-  if (!firstActivation_) return;
+  if (!firstActivation_ || startingUp_) return;
   firstActivation_ = false;
+  ShowStartupError();
   if (dialogs_.splash != nullptr) dialogs_.splash->ShowModal();
   if (Tongue == -1 && dialogs_.tongue != nullptr) {
     dialogs_.tongue->exec();
@@ -510,16 +588,18 @@ void TMainForm::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
 }
 
-void TMainForm::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::WindowStateChange && isMinimized()) {
-    // Parcels would pile up unseen: minimising pauses like the pause button, but never in
-    // the middle of a game action.
-    if (actionDepth_ > 0 || pacer_->waiting()) {
-      pendingPause_ = true;
-    } else {
-      PauseForMinimise();
-    }
+void TMainForm::Minimised() {
+  // Parcels would pile up unseen: minimising pauses like the pause button, but never in
+  // the middle of a game action.
+  if (actionDepth_ > 0 || pacer_->waiting()) {
+    pendingPause_ = true;
+  } else {
+    PauseForMinimise();
   }
+}
+
+void TMainForm::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange && isMinimized()) Minimised();
   QWidget::changeEvent(e);
 }
 

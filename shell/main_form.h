@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace morvane {
 
+class FramePlacer;
 class SettingsStore;
 class THookHelpSystem;
 class TLinkLabel;
@@ -118,11 +119,15 @@ class TMainForm : public QWidget, public Outward {
   void ApplyLanguage();
   // Runs the language dialog modally (no texts applied).
   void ChooseLanguage();
-  // Opens the sound bank (done once the window is up; clips before that are silent).
+  // Opens the sound bank; the device opens beside the game and clips play once it is ready.
   void OpenSounds();
 
-  // Shows a settings failure in the standard error box, at most once per user action.
+  // Shows a settings failure in the standard error box, at most once per user action. One
+  // found while the program starts waits until the main window is up.
   void ReportStoreError(const std::string& message);
+
+  // The show effect runs on X11 only; tests turn it on for any platform.
+  static void RunShowEffectEverywhere(bool on);
 
   // Parts, for the program's wiring and for tests.
   Game& game() { return game_; }
@@ -171,8 +176,11 @@ class TMainForm : public QWidget, public Outward {
   void RunAction(const std::function<void()>& action);
   void AfterAction();
   void PauseForMinimise();
+  void Minimised();
   void RestorePlacement();
+  void WaitUntilFramed();
   void ShowEffect();
+  void ShowStartupError();
   void BeginUserAction() { errorShown_ = false; }
 
   SettingsStore& ini_;
@@ -214,6 +222,12 @@ class TMainForm : public QWidget, public Outward {
   bool closed_ = false;
   bool errorShown_ = false;
   bool shownOnce_ = false;
+  // From the first showing until the show effect has ended: no activation handling yet.
+  bool startingUp_ = false;
+  // Until the first activation, store errors are kept here instead of shown.
+  bool errorsDeferred_ = true;
+  std::string startupError_;
+  FramePlacer* placer_ = nullptr;
   QRect normalFrame_;
 };
 

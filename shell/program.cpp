@@ -2,7 +2,9 @@
 
 #include "persistence/highscor.h"
 #include "persistence/settings_store.h"
+#include "shell/dialog_base.h"
 #include "shell/endgame.h"
+#include "shell/frame_placer.h"
 #include "shell/gameover.h"
 #include "shell/giveup.h"
 #include "shell/infodlg.h"
@@ -32,6 +34,12 @@ TProgram::TProgram(const std::string& settingsPath, const QString& programDir)
   highscoreDlg_ = new THighscoreDlg(
       *ini_, main, Tongue, [main](const std::string& message) { main->ReportStoreError(message); });
   highscoreDlg_->setObjectName(QStringLiteral("HighscoreDlg"));
+  // It places itself by a guess of its frame, which is off until the window manager has
+  // framed it once; the shell puts its outer frame where the rule says.
+  auto* placer = new FramePlacer(highscoreDlg_, [main](const QSize& outer) {
+    return DialogPlacement(main->frameGeometry(), main->height(), outer).topLeft();
+  });
+  placer->PlaceAtEveryActivation();
   creationOrder_.push_back(highscoreDlg_->objectName());
   infoDialog_ = new TInfoDialog(
       main, [main] { main->ChooseLanguage(); }, [main] { main->ApplyLanguage(); });

@@ -12,9 +12,11 @@ wait_for() {
 }
 
 # Starts Xvfb on a free display; sets xvfb_pid and DISPLAY. Fails when it does not come up.
+# No reset when the last client leaves: a server resetting between two short clients (xdotool,
+# a screenshot) and the game refuses the game's connection.
 start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   wait_for 10 test -s "$work/display" || return 1

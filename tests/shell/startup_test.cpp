@@ -1,7 +1,10 @@
 // Start-up: the windows' order, FormCreate's effects and the first activation.
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "modal_script.h"
 #include "shell/splasher.h"
@@ -110,7 +113,7 @@ TEST_F(Startup, SplashClosesAtItsOwnTimerTick) {
   EXPECT_FALSE(program.Splash()->isVisible());
 }
 
-TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
+TEST_F(Startup, StoredPlacementIsRestoredKeptOnTheDesktopOrCentredByTheOuterFrame) {
   Preset("tongue", "0");
   Preset("MainForm", "200,0,1,40,30,540,396");
   TProgram& program = Start();
@@ -126,11 +129,98 @@ TEST_F(Startup, StoredPlacementIsRestoredAndAnUnusableOneCentres) {
   again.Splash()->Timer1()->setInterval(1);
   Main().ShowFirst();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  // Centred by the size the window has before it is first shown (its frame is not known yet).
-  EXPECT_EQ(Main().frameGeometry().topLeft(),
-            QPoint((screen.width() - 500) / 2, (screen.height() - 366) / 2));
+  // Centred by its outer size, frame included, though the frame is known only once shown.
+  const QRect frame = Main().frameGeometry();
+  ASSERT_NE(frame.size(), Main().size()) << "the platform draws no frame to test with";
+  EXPECT_EQ(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2,
+                                    (screen.height() - frame.height()) / 2));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
+  program_.reset();
+
+  // Beyond the bottom-right corner: the whole frame is pulled back onto the desktop.
+  Preset("MainForm", "200,0,1,5000,4000,5500,4400");
+  TProgram& third = Start();
+  third.Splash()->Timer1()->setInterval(1);
+  Main().ShowFirst();
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  EXPECT_EQ(Main().frameGeometry().bottomRight(), desktop.bottomRight());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !QApplication::activeModalWidget() && !Main().FirstActivation(); }));
+}
+
+// Any visible piece of the show effect.
+bool ShowEffectOnScreen() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("ShowEffect") && w->isVisible()) return true;
+  }
+  return false;
+}
+
+TEST_F(Startup, ShowEffectEndsBeforeTheSplashAndLeavesNothingBehind) {
+  Preset("tongue", "0");
+  Start();
+  TMainForm::RunShowEffectEverywhere(true);
+  bool effectDuringSplash = true;
+  ModalScript script({Inspect([&](QWidget*) { effectDuringSplash = ShowEffectOnScreen(); },
+                              [](QWidget* splash) { static_cast<TSplash*>(splash)->Click(); })});
+  Main().ShowFirst();
+  TMainForm::RunShowEffectEverywhere(false);
+  // The effect has ended when the first showing returns; nothing of it stays.
+  EXPECT_FALSE(ShowEffectOnScreen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(script.seen(), (std::vector<std::string>{"Splash"}));
+  EXPECT_FALSE(effectDuringSplash);
+  EXPECT_FALSE(ShowEffectOnScreen());
+}
+
+TEST_F(Startup, AStoreErrorAtStartIsShownOverTheWindowWithTheClockStopped) {
+  // A folder where the settings file should be: every read fails.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(settingsPath_)));
+  bool mainVisible = false;
+  bool clockRunning = true;
+  QString message;
+  QWidget* parent = nullptr;
+  ModalScript script({
+      Inspect(
+          [&](QWidget* box) {
+            mainVisible = Main().isVisible();
+            clockRunning = Main().Timer1().isActive();
+            parent = box->parentWidget();
+            message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+          },
+          [](QWidget* box) { static_cast<QDialog*>(box)->accept(); }),
+      [](QWidget* splash) { static_cast<TSplash*>(splash)->Click(); },
+      CloseBox(),
+  });
+  Start();
+  // Nothing is shown while the program is being built.
+  EXPECT_TRUE(script.seen().empty());
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  ASSERT_EQ(script.seen().size(), 3u);
+  EXPECT_EQ(script.seen()[1], "Splash");
+  EXPECT_TRUE(mainVisible);
+  EXPECT_EQ(parent, &Main());
+  EXPECT_FALSE(clockRunning);
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Ungültiger Datentyp für '"))) << message.toStdString();
+  // Once read, the game goes on.
+  EXPECT_TRUE(Main().Timer1().isActive());
+}
+
+TEST_F(Startup, AMinimiseReportedOnlyThroughTheWindowStatePauses) {
+  // Wayland: Qt's own decoration asks for the minimise through the window's state, and the
+  // widget never reads as minimised.
+  Preset("tongue", "0");
+  Start();
+  ModalScript script({[](QWidget* splash) { static_cast<TSplash*>(splash)->Click(); }});
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
+  ASSERT_FALSE(Main().game().state().paused);
+  emit Main().windowHandle()->windowStateChanged(Qt::WindowMinimized);
+  EXPECT_FALSE(Main().isMinimized());
+  EXPECT_TRUE(Main().game().state().paused);
+  EXPECT_TRUE(Main().PauseText()->isVisible());
 }
 
 }  // namespace
