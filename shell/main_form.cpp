@@ -256,9 +256,6 @@ void TMainForm::BuildLayout() {
 void TMainForm::OpenSounds() {
   if (sounds_ == nullptr) {
     sounds_ = std::make_unique<SoundBank>([this] { return soundBtn_->isChecked(); });
-    // Start-up leaves scattered free memory behind (clip conversion, pictures, fonts); hand
-    // it back rather than keep it resident for the whole game.
-    malloc_trim(0);
   }
 }
 
@@ -581,6 +578,9 @@ void TMainForm::Activate() {
   // The keys belong to the game once the start-up windows are gone, also where no window
   // manager hands the focus back.
   activateWindow();
+  // Start-up leaves scattered free memory behind (clip conversion, pictures, fonts); hand it
+  // back rather than keep it resident for the whole game.
+  malloc_trim(0);
 }
 
 void TMainForm::moveEvent(QMoveEvent* e) {
