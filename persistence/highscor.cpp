@@ -11,6 +11,7 @@
 
 #include "persistence/chiffre.h"
 #include "persistence/placement.h"
+#include "presentation/chrome_pictures.h"
 
 #ifdef MORVANE_HAVE_ASSETS
 #include "assets/morvane_assets.h"
@@ -71,10 +72,9 @@ void THighscoreDlg::Create() {
 
   LMDDrawEdge1 = MakeEdge(this, 4, 4, 353, 229);
   LMDDrawEdge2 = MakeEdge(this, 4, 236, 117, 89);
-  Image1 = new QLabel(this);
+  Image1 = new TChromeLabel(QStringLiteral(":/pictures/highscore.png"), this);  // empty if missing
   Image1->setGeometry(12, 244, 101, 77);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/highscore.png")));  // empty if missing
   LMDDrawEdge3 = MakeEdge(this, 124, 236, 233, 21);
 
   ClearBox = new QCheckBox(this);
@@ -84,10 +84,11 @@ void THighscoreDlg::Create() {
   clearlabel->setTextFormat(Qt::PlainText);
   clearlabel->installEventFilter(this);  // a click on the text ticks the box, as players expect
 
-  CancelBtn = new QPushButton(QIcon(QStringLiteral(":/buttons/cancel.png")), QString(), this);
+  CancelBtn = new QPushButton(ChromeIcon(QStringLiteral(":/buttons/cancel.png")), QString(), this);
   CancelBtn->setGeometry(192, 296, 78, 27);
   CancelBtn->setAutoDefault(false);
-  OKBtn = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("OK"), this);
+  OKBtn =
+      new QPushButton(ChromeIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("OK"), this);
   OKBtn->setGeometry(276, 296, 77, 27);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, [this] {

@@ -1,10 +1,10 @@
 #include "presentation/board_view.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -12,32 +12,15 @@ namespace morvane {
 
 void ConfigureBoardScaling() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
-
-int WholeBoardScale(qreal devicePixelRatio) {
-  // The small allowance keeps a ratio such as 1.9999999 from dropping a whole step.
-  return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-6)));
-}
-
-namespace {
-
-bool IsWhole(qreal devicePixelRatio) {
-  return std::abs(devicePixelRatio - WholeBoardScale(devicePixelRatio)) < 1e-6;
-}
-
-QImage ImageOf(const Surface& surface) {
-  return QImage(surface.bits(), surface.width(), surface.height(), surface.stride(),
-                QImage::Format_RGB888);
-}
-
-}  // namespace
 
 BoardView::BoardView(Board& board, QWidget* parent) : QWidget(parent), board_(board) {
   setObjectName(QStringLiteral("box"));
-  setFixedSize(kBoardWidth, kBoardHeight);
+  resize(kBoardWidth, kBoardHeight);
+  setMinimumSize(kBoardWidth, kBoardHeight);
   setMouseTracking(true);
-  // The surface covers every pixel, so there is nothing to erase first.
+  // Board and margin cover every pixel, so there is nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   board_.SetChangeListener([this](int x, int y, int w, int h) { BoardChanged(x, y, w, h); });
 }
@@ -50,57 +33,170 @@ BoardView::~BoardView() {
 void BoardView::SetCursor(ColumnCursor* cursor) {
   if (cursor_ != nullptr) cursor_->SetChangeListener(nullptr);
   cursor_ = cursor;
-  if (cursor_ != nullptr) cursor_->SetChangeListener([this](const QRect& r) { UpdateBoardRect(r); });
+  if (cursor_ != nullptr)
+    cursor_->SetChangeListener([this](const QRect& r) { UpdateBoardArea(r); });
 }
 
-void BoardView::BoardChanged(int x, int y, int w, int h) {
-  const QRect changed(x, y, w, h);
-  UpdateBoardRect(changed);
-  // The cursor's frame follows the top of its column.
-  if (cursor_ != nullptr && cursor_->visible()) {
-    const QRect strip = ColumnCursor::ColumnArea(cursor_->column());
-    if (strip.intersects(changed)) UpdateBoardRect(strip);
-  }
+// --- The board-to-screen transform ------------------------------------------------------
+
+QTransform BoardView::WidgetToDevice() const {
+  const qreal dpr = devicePixelRatioF();
+  const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * dpr;
+  return QTransform(dpr, 0, 0, dpr, origin.x(), origin.y());
 }
 
-void BoardView::UpdateBoardRect(const QRect& r) {
-  if (IsWhole(devicePixelRatioF())) {
-    update(r);
-  } else {
-    update();  // a fractional ratio maps board pixels onto uneven widget pixels
-  }
+QTransform BoardView::DeviceGrid(const QTransform& widgetToDevice) {
+  // A widget at a fractional device position (a 33-pixel toolbar at 1.5 ends at 49.5) would
+  // put every board pixel edge between two device pixels; the grid starts on a whole one.
+  const QPointF origin = widgetToDevice.map(QPointF(0, 0));
+  return widgetToDevice *
+         QTransform::fromTranslate(-std::round(origin.x()), -std::round(origin.y()));
+}
+
+QTransform BoardView::BoardToDevice(const BoardPlacement& placement) {
+  return QTransform(placement.scale, 0, 0, placement.scale, placement.left, placement.top);
+}
+
+BoardPlacement BoardView::Placement() const {
+  const qreal dpr = devicePixelRatioF();
+  return PlaceBoard(width() * dpr, height() * dpr, kBoardWidth, kBoardHeight);
+}
+
+double BoardView::LogicalScale() const {
+  return Placement().scale / devicePixelRatioF();
+}
+
+QRectF BoardView::WidgetRect(const QRectF& boardRect) const {
+  const QTransform boardToWidget =
+      BoardToDevice(Placement()) * DeviceGrid(WidgetToDevice()).inverted();
+  return boardToWidget.mapRect(boardRect);
 }
 
 QPoint BoardView::BoardPoint(QPointF position) const {
-  const qreal dpr = devicePixelRatioF();
-  const qreal factor = dpr / WholeBoardScale(dpr);
-  return QPoint(static_cast<int>(std::floor(position.x() * factor)),
-                static_cast<int>(std::floor(position.y() * factor)));
+  const QTransform widgetToBoard =
+      DeviceGrid(WidgetToDevice()) * BoardToDevice(Placement()).inverted();
+  const QPointF p = widgetToBoard.map(position);
+  return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+
+// --- Painting ---------------------------------------------------------------------------
+
+void BoardView::BoardChanged(int x, int y, int w, int h) {
+  const QRect changed(x, y, w, h);
+  dirty_ = dirty_.isNull() ? changed : dirty_ | changed;
+  UpdateBoardArea(changed);
+  // The cursor's frame follows the top of its column.
+  if (cursor_ != nullptr && cursor_->visible()) {
+    const QRect strip = ColumnCursor::ColumnArea(cursor_->column());
+    if (strip.intersects(changed)) UpdateBoardArea(strip);
+  }
+}
+
+void BoardView::UpdateBoardArea(const QRect& boardRect) {
+  QRect area = WidgetRect(QRectF(boardRect)).toAlignedRect();
+  // Between whole factors the device pixels along the edge also take the neighbours in.
+  const double scale = Placement().scale;
+  if (scale != std::round(scale) || devicePixelRatioF() != std::round(devicePixelRatioF())) {
+    area.adjust(-1, -1, 1, 1);
+  }
+  update(area & rect());
+}
+
+void BoardView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit boardGeometryChanged();
+}
+
+bool BoardView::IsWhole(const BoardPlacement& placement) {
+  return placement.scale == std::round(placement.scale);
+}
+
+void BoardView::RefreshScaled(const BoardPlacement& placement) {
+  const Surface& surface = board_.surface();
+  if (IsWhole(placement)) {
+    // Board pixels only; a change of whole factor needs nothing new.
+    const QRect all(0, 0, surface.width(), surface.height());
+    QRect changed = dirty_ & all;
+    if (!scaledValid_ || !IsWhole(scaledFor_) || scaled_.size() != all.size()) {
+      scaled_ = QImage(all.size(), QImage::Format_RGB32);
+      changed = all;
+    }
+    for (int y = changed.top(); y <= changed.bottom(); ++y) {
+      const std::uint8_t* s = surface.row(y) + changed.left() * Surface::kBytesPerPixel;
+      auto* d = reinterpret_cast<std::uint32_t*>(scaled_.scanLine(y)) + changed.left();
+      for (int x = 0; x < changed.width(); ++x, s += Surface::kBytesPerPixel) {
+        d[x] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
+      }
+    }
+    scaledFor_ = placement;
+    scaledValid_ = true;
+    dirty_ = QRect();
+    return;
+  }
+  if (!scaledValid_ || !(placement == scaledFor_)) {
+    scaler_.Configure(surface.width(), surface.height(), placement.scale, placement.width,
+                      placement.height);
+    if (scaled_.size() != QSize(placement.width, placement.height)) {
+      scaled_ = QImage(placement.width, placement.height, QImage::Format_RGB32);
+    }
+    scaler_.Render(surface, 0, 0, placement.width, placement.height,
+                   reinterpret_cast<std::uint32_t*>(scaled_.bits()),
+                   static_cast<int>(scaled_.bytesPerLine() / 4));
+    scaledFor_ = placement;
+    scaledValid_ = true;
+    dirty_ = QRect();
+    return;
+  }
+  if (dirty_.isNull()) return;
+  int x, y, w, h;
+  scaler_.DeviceRect(dirty_.x(), dirty_.y(), dirty_.width(), dirty_.height(), x, y, w, h);
+  scaler_.Render(surface, x, y, w, h, reinterpret_cast<std::uint32_t*>(scaled_.bits()),
+                 static_cast<int>(scaled_.bytesPerLine() / 4));
+  dirty_ = QRect();
+}
+
+void BoardView::Present(QPainter& painter, const QRect& area) {
+  ++paintCount_;
+  const BoardPlacement placement = Placement();
+  RefreshScaled(placement);
+
+  const QTransform widgetToGrid = DeviceGrid(painter.deviceTransform());
+  const QTransform gridToWidget = widgetToGrid.inverted();
+  const QRect gridArea = widgetToGrid.mapRect(QRectF(area)).toAlignedRect();
+  const QRect boardRect(placement.left, placement.top, placement.width, placement.height);
+
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setWorldTransform(gridToWidget);
+  for (const QRect& margin : QRegion(gridArea) - QRegion(boardRect)) {
+    painter.fillRect(margin, QColor::fromRgb(kBoardMarginColour));
+  }
+  const QRect shown = gridArea & boardRect;
+  if (!shown.isEmpty() && IsWhole(placement)) {
+    // The board pixels under the area, each drawn as an n x n square.
+    const int n = static_cast<int>(placement.scale);
+    const QRect device = shown.translated(-boardRect.topLeft());
+    const QRect source = QRect(QPoint(device.left() / n, device.top() / n),
+                               QPoint(device.right() / n, device.bottom() / n)) &
+                         scaled_.rect();
+    const QRect target(boardRect.topLeft() + source.topLeft() * n, source.size() * n);
+    painter.drawImage(target, scaled_, source);
+  } else if (!shown.isEmpty()) {
+    painter.drawImage(shown.topLeft(), scaled_, shown.translated(-boardRect.topLeft()));
+  }
+  if (cursor_ != nullptr) {
+    painter.setWorldTransform(BoardToDevice(placement) * gridToWidget);
+    cursor_->Paint(painter);
+  }
+  painter.restore();
 }
 
 void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QImage image = ImageOf(board_.surface());
-  const qreal dpr = devicePixelRatioF();
-  const int scale = WholeBoardScale(dpr);
-  if (IsWhole(dpr)) {
-    // Qt enlarges by the whole ratio itself, pixel by pixel (no smoothing is set).
-    const QRect area = event->rect() & rect();
-    painter.drawImage(area, image, area);
-    if (cursor_ != nullptr) cursor_->Paint(painter);
-    return;
-  }
-  // A fractional ratio: work in device pixels, enlarge by the whole part only and leave the
-  // rest of the widget black.
-  painter.scale(1 / dpr, 1 / dpr);
-  const QRect device(0, 0, static_cast<int>(std::ceil(width() * dpr)),
-                     static_cast<int>(std::ceil(height() * dpr)));
-  const QRect target(0, 0, kBoardWidth * scale, kBoardHeight * scale);
-  painter.fillRect(device, Qt::black);
-  painter.drawImage(target, image);
-  painter.scale(scale, scale);
-  if (cursor_ != nullptr) cursor_->Paint(painter);
+  Present(painter, event->rect());
 }
+
+// --- Mouse ------------------------------------------------------------------------------
 
 namespace {
 
@@ -120,6 +216,16 @@ bool ToMouseButton(Qt::MouseButton qt, MouseButton& button) {
   }
 }
 
+bool OnBoard(QPoint p) {
+  return p.x() >= 0 && p.y() >= 0 && p.x() < kBoardWidth && p.y() < kBoardHeight;
+}
+
+// Motion and releases beyond the board count at its nearest edge, which names the same
+// column; the game only ever sees board pixels.
+QPoint OntoBoard(QPoint p) {
+  return QPoint(std::clamp(p.x(), 0, kBoardWidth - 1), std::clamp(p.y(), 0, kBoardHeight - 1));
+}
+
 }  // namespace
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
@@ -127,7 +233,8 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   if (!ToMouseButton(event->button(), button)) return;
   if (button == MouseButton::Left) leftPressedHere_ = true;
   const QPoint p = BoardPoint(event->position());
-  emit pressed(button, p.x(), p.y());
+  // A press on the margin takes nothing; its click still resumes a paused game.
+  if (OnBoard(p)) emit pressed(button, p.x(), p.y());
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {
@@ -136,14 +243,14 @@ void BoardView::mouseMoveEvent(QMouseEvent* event) {
     lastMouse_ = event->globalPosition();
     if (cursor_ != nullptr) cursor_->Hide();
   }
-  const QPoint p = BoardPoint(event->position());
+  const QPoint p = OntoBoard(BoardPoint(event->position()));
   emit moved(p.x(), p.y());
 }
 
 void BoardView::mouseReleaseEvent(QMouseEvent* event) {
   MouseButton button;
   if (!ToMouseButton(event->button(), button)) return;
-  const QPoint p = BoardPoint(event->position());
+  const QPoint p = OntoBoard(BoardPoint(event->position()));
   emit released(p.x(), p.y());
   if (button == MouseButton::Left && leftPressedHere_) {
     leftPressedHere_ = false;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "persistence/placement.h"
+#include "presentation/chrome_pictures.h"
 #include "shell/frame_placer.h"
 
 namespace morvane {
@@ -121,7 +122,7 @@ QLabel* TShellDialog::AddIconImage(const QRect& r) {
 QPushButton* TShellDialog::AddButton(const QRect& r, const char* glyph, int result) {
   auto* button = new QPushButton(this);
   button->setGeometry(r);
-  button->setIcon(QIcon(Picture(glyph)));
+  button->setIcon(ChromeIcon(QString::fromLatin1(glyph)));
   button->setIconSize(QSize(16, 16));
   if (result != 0) connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
   return button;

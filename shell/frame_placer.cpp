@@ -42,8 +42,15 @@ QSize FramePlacer::OuterSize() const {
   return window_->size().grownBy(Margins());
 }
 
+// A maximised or full-screen window is placed by the window manager; its normal place was
+// set before it became so.
+static bool Stretched(const QWidget& window) {
+  return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 void FramePlacer::Place() {
   if (window_ == nullptr || !ProgramPlacesWindows()) return;
+  if (Stretched(*window_) && window_->testAttribute(Qt::WA_WState_Created)) return;
   if (!watchingWindow_ && window_->windowHandle() != nullptr) {
     window_->windowHandle()->installEventFilter(this);
     watchingWindow_ = true;
@@ -56,8 +63,7 @@ void FramePlacer::Place() {
   } else {
     // Created, Qt moves the inner area by the frame it knows, which is none before the window
     // was first framed and would put the title bar where the frame's corner belongs.
-    window_->setGeometry(
-        QRect(target_ + QPoint(assumed_.left(), assumed_.top()), window_->size()));
+    window_->setGeometry(QRect(target_ + QPoint(assumed_.left(), assumed_.top()), window_->size()));
   }
   placedAt_.start();
   corrections_ = 0;
@@ -65,6 +71,7 @@ void FramePlacer::Place() {
 
 void FramePlacer::Check() {
   if (window_ == nullptr || !placedAt_.isValid() || !window_->isVisible()) return;
+  if (Stretched(*window_)) return;
   const QWindow* handle = window_->windowHandle();
   if (handle == nullptr || !handle->isExposed()) return;
   const QMargins margins = handle->frameMargins();

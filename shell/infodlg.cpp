@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "presentation/chrome_pictures.h"
 #include "shell/hh_funcs.h"
 #include "shell/tongdlg.h"
 
@@ -27,9 +28,8 @@ TInfoDialog::TInfoDialog(QWidget* mainForm, std::function<void()> chooseLanguage
   setObjectName(QStringLiteral("InfoDialog"));
   AddBevel(QRect(4, 4, 301, 197));
 
-  auto* image1 = new QLabel(this);
+  auto* image1 = new TChromeLabel(QStringLiteral(":/pictures/about.png"), this);
   image1->setGeometry(8, 8, 101, 77);
-  image1->setPixmap(Picture(":/pictures/about.png"));
 
   auto* progname = AddLabel(this, QRect(112, 8, 189, 25), QStringLiteral("Morvane"),
                             Qt::AlignLeft | Qt::AlignTop);

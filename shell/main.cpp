@@ -6,14 +6,15 @@
 
 #include "assets/morvane_assets.h"
 #include "persistence/settings_store.h"
+#include "presentation/board_view.h"
+#include "shell/compositor_guard.h"
 #include "shell/main_form.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
-  // The board is enlarged by whole factors only; fractional screens round down.
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+  morvane::ConfigureBoardScaling();
   QApplication app(argc, argv);
+  morvane::TCompositorGuard::InstallIfNeeded(app);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
   // On X11 the name is the class in WM_CLASS, which ties the window to the desktop entry
   // (its StartupWMClass) as the app id does on Wayland.

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QToolButton>
 #include <QWindow>
@@ -29,6 +30,7 @@
 #include "persistence/highscor.h"
 #include "persistence/placement.h"
 #include "persistence/settings_store.h"
+#include "presentation/chrome_pictures.h"
 #include "shell/accessible.h"
 #include "shell/dialog_base.h"
 #include "shell/endgame.h"
@@ -41,6 +43,7 @@
 #include "shell/keyboard.h"
 #include "shell/splasher.h"
 #include "shell/tongdlg.h"
+#include "shell/window_state.h"
 
 namespace morvane {
 
@@ -124,7 +127,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 TMainForm::TMainForm(SettingsStore& ini, const QString& programDir)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       ini_(ini),
       programDir_(programDir),
       game_(*this, random_),
@@ -149,7 +152,7 @@ QToolButton* TMainForm::AddToolButton(int left, int width, const char* picture, 
   // Reached with Tab only: a click leaves the focus on the board, which takes the keys.
   button->setFocusPolicy(Qt::TabFocus);
   button->setIconSize(pictureSize);
-  button->setIcon(QIcon(Picture(picture)));
+  button->setIcon(ChromeIcon(QString::fromLatin1(picture)));
   return button;
 }
 
@@ -180,15 +183,13 @@ void TMainForm::BuildLayout() {
   rulesBtn_->setObjectName(QStringLiteral("RulesBtn"));
   infoBtn_->setObjectName(QStringLiteral("InfoBtn"));
   pelmoraBtn_->setObjectName(QStringLiteral("PelmoraBtn"));
+  for (QToolButton* button : {tongueBtn_, rulesBtn_, infoBtn_, pelmoraBtn_}) {
+    button->setProperty("homeLeft", button->x());
+  }
 
   // The sound picture holds the normal and the greyed loudspeaker side by side.
-  const QPixmap sound = Picture(":/toolbar/sound.png");
-  if (sound.width() >= 32) {
-    QIcon icon;
-    icon.addPixmap(sound.copy(0, 0, 16, 16), QIcon::Normal);
-    icon.addPixmap(sound.copy(16, 0, 16, 16), QIcon::Disabled);
-    soundBtn_->setIcon(icon);
-  }
+  const QIcon sound = ChromeStripIcon(QStringLiteral(":/toolbar/sound.png"), QSize(16, 16));
+  if (!sound.isNull()) soundBtn_->setIcon(sound);
   soundBtn_->setCheckable(true);
 
   connect(startBtn_, &QToolButton::clicked, this, &TMainForm::Restart);
@@ -202,6 +203,7 @@ void TMainForm::BuildLayout() {
 
   box_ = new BoardView(board_, this);
   box_->move(0, kToolbarHeight);
+  connect(box_, &BoardView::boardGeometryChanged, this, &TMainForm::PlaceNotices);
   box_->SetCursor(&cursor_);
   connect(box_, &BoardView::pressed, this, [this](MouseButton button, int x, int y) {
     RunAction([&] { game_.MouseDown(button, x, y); });
@@ -251,6 +253,7 @@ void TMainForm::BuildLayout() {
   connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer);
 
   pacer_ = std::make_unique<Pacer>(box_);
+  InstallWindowKeys();
 }
 
 void TMainForm::OpenSounds() {
@@ -262,7 +265,9 @@ void TMainForm::OpenSounds() {
 void TMainForm::FormCreate() {
   RowCipher.Setup("", 0);
   firstActivation_ = true;
-  setFixedSize(500, panel1_->height() + kBoardHeight);
+  // The first start is the board at its own size; the player may make it larger.
+  setMinimumSize(500, panel1_->height() + kBoardHeight);
+  resize(500, panel1_->height() + kBoardHeight);
   helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_), this);
   soundBtn_->setChecked(ini_.LoadFlag(kSection, "sound", true));
   if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
@@ -460,20 +465,37 @@ bool TMainForm::CompositorPlacesWindows() {
 }
 
 void TMainForm::RestorePlacement() {
-  if (CompositorPlacesWindows()) return;
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return;
   const std::string stored = ini_.LoadText(kSection, kMainFormKey, "");
   if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
   const ScreenRect desktop = ToScreenRect(primary->virtualGeometry());
   const ScreenRect screen = ToScreenRect(primary->geometry());
-  delete placer_;
-  // Clamped and centred by the outer size, which is known only once the window is framed.
-  placer_ = new FramePlacer(this, [stored, desktop, screen](const QSize& outer) {
-    const WindowPos pos = RestoreMainForm(stored, outer.width(), outer.height(), desktop, screen);
-    return QPoint(pos.left, pos.top);
-  });
-  placer_->Place();
+  // Size and show state, on every platform.
+  const QSize outer = frameGeometry().size();
+  const QSize frame = outer - size();
+  const QSize least = minimumSize() + frame;
+  const MainFormRestore r = RestoreMainFormWindow(stored, outer.width(), outer.height(),
+                                                  least.width(), least.height(), desktop, screen);
+  if (r.stored) {
+    // The frame is usually not known before the first showing; MeetRestoredOuterSize
+    // corrects the size once it is.
+    restoredOuter_ = QSize(r.outerWidth, r.outerHeight);
+    resize(restoredOuter_ - frame);
+  }
+  normalFrame_ = QRect(QPoint(r.pos.left, r.pos.top), QSize(r.outerWidth, r.outerHeight));
+  if (!CompositorPlacesWindows()) {
+    delete placer_;
+    // Clamped and centred by the outer size, which is known only once the window is framed.
+    placer_ = new FramePlacer(this, [stored, desktop, screen](const QSize& outer) {
+      const WindowPos pos = RestoreMainForm(stored, outer.width(), outer.height(), desktop, screen);
+      return QPoint(pos.left, pos.top);
+    });
+    placer_->Place();
+  }
+  // After the normal place is set: maximised, the window manager places the window.
+  if (r.state == ShowState::Maximised) setWindowState(Qt::WindowMaximized);
+  if (r.state == ShowState::FullScreen) setWindowState(Qt::WindowFullScreen);
 }
 
 void TMainForm::RunShowEffectEverywhere(bool on) {
@@ -490,6 +512,7 @@ void TMainForm::WaitUntilFramed() {
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
+  MeetRestoredOuterSize();
   if (placer_ != nullptr) placer_->Check();
 }
 
@@ -513,7 +536,7 @@ void TMainForm::ShowFirst() {
   if (QGuiApplication::platformName() == QLatin1String("xcb") || ShowEffectEverywhere()) {
     ShowEffect();
   }
-  normalFrame_ = frameGeometry();
+  RememberNormalFrame();
   startingUp_ = false;
   activateWindow();
   QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
@@ -549,6 +572,7 @@ bool TMainForm::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && firstActivation_ && shownOnce_ && !startingUp_) {
     QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
   }
+  if (e->type() == QEvent::WindowActivate) MeetRestoredOuterSize();
   return QWidget::event(e);
 }
 
@@ -584,7 +608,8 @@ void TMainForm::Activate() {
 }
 
 void TMainForm::moveEvent(QMoveEvent* e) {
-  if (isVisible() && !isMinimized()) normalFrame_ = frameGeometry();
+  RememberNormalFrame();
+  MeetRestoredOuterSize();
   QWidget::moveEvent(e);
 }
 
@@ -599,6 +624,10 @@ void TMainForm::Minimised() {
 }
 
 void TMainForm::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange) {
+    if (leaveFullScreenKey_ != nullptr) leaveFullScreenKey_->setEnabled(isFullScreen());
+    RememberNormalFrame();
+  }
   if (e->type() == QEvent::WindowStateChange && isMinimized()) Minimised();
   QWidget::changeEvent(e);
 }
@@ -606,16 +635,14 @@ void TMainForm::changeEvent(QEvent* e) {
 // --- Close -----------------------------------------------------------------------------
 
 std::string TMainForm::PlacementText() const {
+  // Maximised, full screen or minimised, the value keeps the normal rectangle to come back to.
   QRect frame = frameGeometry();
-  if (isMinimized() && !normalFrame_.isNull()) frame = normalFrame_;
-  MainFormPlacement placement;
-  placement.flags = 0;
-  placement.showCommand = isMinimized() ? 2 : 1;
-  placement.left = frame.left();
-  placement.top = frame.top();
-  placement.right = frame.left() + frame.width();
-  placement.bottom = frame.top() + frame.height();
-  return FormatMainForm(placement);
+  if (windowState() != Qt::WindowNoState && !normalFrame_.isNull()) frame = normalFrame_;
+  const Qt::WindowStates states = windowState();
+  const ShowState state = (states & Qt::WindowFullScreen)  ? ShowState::FullScreen
+                          : (states & Qt::WindowMaximized) ? ShowState::Maximised
+                                                           : ShowState::Normal;
+  return FormatMainForm(PlacementFor(state, isMinimized(), ToScreenRect(frame)));
 }
 
 bool TMainForm::CloseQuery() {
@@ -636,8 +663,15 @@ void TMainForm::Leave() {
       {"sound", soundBtn_->isChecked() ? "1" : "0"},
       {"tongue", std::to_string(Tongue)},
   };
-  // Where the compositor places windows the position is not ours: keep the stored one.
-  if (!CompositorPlacesWindows()) values.emplace_back(std::string(kMainFormKey), PlacementText());
+  std::string placement = PlacementText();
+  if (CompositorPlacesWindows()) {
+    // Where the compositor places windows the position is not ours: keep the stored one.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    placement =
+        KeepStoredPosition(placement, ini_.LoadText(kSection, kMainFormKey, ""),
+                           ToScreenRect(primary != nullptr ? primary->geometry() : QRect()));
+  }
+  values.emplace_back(std::string(kMainFormKey), placement);
   if (!ini_.StoreTexts(kSection, values)) ReportStoreError(ini_.lastError());
 }
 

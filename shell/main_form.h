@@ -24,6 +24,7 @@
 #include "presentation/sprite_sheets.h"
 
 class QFrame;
+class QShortcut;
 class QToolButton;
 
 namespace morvane {
@@ -154,9 +155,12 @@ class TMainForm : public QWidget, public Outward {
   bool FirstActivation() const { return firstActivation_; }
   // The "MainForm" text for the window as it stands.
   std::string PlacementText() const;
-  // True where windows cannot place themselves (Wayland): placement is neither restored
-  // nor stored there.
+  // True where windows cannot place themselves (Wayland): the position is neither restored
+  // nor stored there (the size and the show state are).
   static bool CompositorPlacesWindows();
+
+  // Full screen on and off (F11), keeping a maximised window maximised underneath.
+  void ToggleFullScreen();
 
  signals:
   // The close sequence has finished; the program ends.
@@ -167,6 +171,7 @@ class TMainForm : public QWidget, public Outward {
   void changeEvent(QEvent* e) override;
   bool event(QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void BuildLayout();
@@ -178,6 +183,14 @@ class TMainForm : public QWidget, public Outward {
   void PauseForMinimise();
   void Minimised();
   void RestorePlacement();
+  // Window sizing (window_modes.cpp): the toolbar across the top, the box below it, the
+  // notices over the board at its scale; the keys F11 and Escape.
+  void LayoutChildren();
+  void PlaceNotices();
+  void InstallWindowKeys();
+  void RememberNormalFrame();
+  // Once the window manager has framed the window, the stored outer size is met exactly.
+  void MeetRestoredOuterSize();
   void WaitUntilFramed();
   void ShowEffect();
   void ShowStartupError();
@@ -229,6 +242,12 @@ class TMainForm : public QWidget, public Outward {
   std::string startupError_;
   FramePlacer* placer_ = nullptr;
   QRect normalFrame_;
+  // The latest normal frame and when it was seen: a window manager may resize a window it
+  // maximises before saying so, and such a frame must not become the normal one.
+  QRect recentNormalFrame_;
+  qint64 recentNormalFrameAt_ = 0;
+  QSize restoredOuter_;  // stored outer size still waiting for the frame to be known
+  QShortcut* leaveFullScreenKey_ = nullptr;
 };
 
 }  // namespace morvane

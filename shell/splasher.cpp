@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "presentation/chrome_pictures.h"
 #include "shell/dialog_base.h"
 
 namespace morvane {
@@ -17,9 +18,8 @@ TSplash::TSplash(QWidget* parent)
   setWindowTitle(QStringLiteral("Splash"));
   setModal(true);
   setFixedSize(200, 150);
-  auto* image1 = new QLabel(this);
+  auto* image1 = new TChromeLabel(QStringLiteral(":/pictures/splash.png"), this);
   image1->setGeometry(0, 0, 201, 151);
-  image1->setPixmap(Picture(":/pictures/splash.png"));
   // The picture lets clicks through to the window.
   image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 

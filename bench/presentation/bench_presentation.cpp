@@ -1,12 +1,17 @@
 // Costs of the board drawing and of starting a clip. Aims: Paint under 0.5 ms, DrawParcel
-// under 5 us, PlayClip returning within 1 ms.
+// under 5 us, PlayClip returning within 1 ms, presenting the scaled board under 2 ms at 4x.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "presentation/board.h"
+#include "presentation/board_scaler.h"
+#include "presentation/board_view.h"
 #include "presentation/sound_bank.h"
 
 namespace morvane {
@@ -77,6 +82,77 @@ void BM_DrawPicture(benchmark::State& s) {
 }
 BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMicrosecond);
 
+// The scale in hundredths: 100 is the design's window, 400 four times its size.
+double ScaleOf(const benchmark::State& s) {
+  return static_cast<double>(s.range(0)) / 100;
+}
+
+// Scaling the whole board to device pixels, as after a resize or a full repaint.
+void BM_ScaleBoard(benchmark::State& s) {
+  Scene& scene = TheScene();
+  const double scale = ScaleOf(s);
+  const BoardPlacement p = PlaceBoard(500 * scale, 333 * scale, 500, 333);
+  BoardScaler scaler;
+  scaler.Configure(500, 333, p.scale, p.width, p.height);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(p.width) * p.height);
+  for (auto _ : s) {
+    scaler.Render(scene.board.surface(), 0, 0, p.width, p.height, out.data(), p.width);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ScaleBoard)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Arg(384)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
+
+// Presenting the whole board in a window of that scale: the board changed everywhere (a full
+// Paint, not counted), then scaled and drawn into the window's picture.
+void BM_PresentBoard(benchmark::State& s) {
+  Scene& scene = TheScene();
+  const double scale = ScaleOf(s);
+  BoardView view(scene.board);
+  view.resize(static_cast<int>(500 * scale), static_cast<int>(333 * scale));
+  QImage window(view.size(), QImage::Format_RGB32);
+  for (auto _ : s) {
+    s.PauseTiming();
+    scene.board.Paint();
+    s.ResumeTiming();
+    QPainter painter(&window);
+    view.Present(painter, view.rect());
+  }
+}
+BENCHMARK(BM_PresentBoard)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Arg(384)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
+
+// Presenting one changed cell at 4x, as every step of an animation does.
+void BM_PresentCell(benchmark::State& s) {
+  Scene& scene = TheScene();
+  BoardView view(scene.board);
+  view.resize(2000, 1332);
+  QImage window(view.size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&window);
+    view.Present(painter, view.rect());
+  }
+  int code = 0;
+  for (auto _ : s) {
+    scene.board.DrawParcel(ColumnX(2), SlotY(5), 1 + code++ % 31);
+    QPainter painter(&window);
+    view.Present(painter, QRect(ColumnX(2) * 4, SlotY(5) * 4, 55 * 4, 20 * 4));
+  }
+}
+BENCHMARK(BM_PresentCell)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayClip(benchmark::State& s) {
   static SoundBank bank([] { return true; });
   if (!bank.hasDevice()) {
@@ -94,7 +170,7 @@ BENCHMARK(BM_PlayClip);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -332,9 +332,14 @@ if [ $x11 = yes ]; then
     fail "MainForm $placement is not the outer frame ${frame_width}x${frame_height} at $frame_left,$frame_top"
   log "stored: sound=0 tongue=1 MainForm=$placement (the outer frame)"
 else
-  # The compositor places windows: no position is stored.
-  ! grep -q '^MainForm=' "$config" || fail "a position was stored on Wayland: $(grep MainForm "$config")"
-  log "stored: sound=0 tongue=1, no position"
+  # The compositor places windows: no position of its own is stored. The window's size is
+  # (the game's to remember), at the place where the window would be centred on the output.
+  IFS=, read -r -a fields <<<"$(sed -n 's/^MainForm=//p' "$config")"
+  [ "${#fields[@]}" -eq 7 ] || fail "MainForm is not seven fields on Wayland: $(grep MainForm "$config")"
+  width=$((fields[5] - fields[3])) height=$((fields[6] - fields[4]))
+  [ "${fields[3]},${fields[4]}" = "$(((1000 - width) / 2)),$(((720 - height) / 2))" ] ||
+    fail "a position of the compositor's was stored on Wayland: $(grep MainForm "$config")"
+  log "stored: sound=0 tongue=1, the size at the centred place (no position of the compositor's)"
   # Qt reports a broken Wayland conversation on its output.
   if grep -Eiq 'protocol error|wl_display.*error|wayland.*(fatal|error)' "$work/game.log"; then
     fail "Wayland errors: $(grep -Ei 'protocol error|wl_display|wayland' "$work/game.log" | head -n 5)"
@@ -363,7 +368,7 @@ if [ $x11 = yes ]; then
   expected="200,0,1,40,50,$((40 + frame_width)),$((50 + frame_height))"
   grep -q "^MainForm=$expected\$" "$config" || fail "placement not stored back as $expected: $(grep MainForm "$config")"
 else
-  grep -q '^MainForm=200,0,1,40,50,540,416$' "$config" || fail "the stored position was not kept: $(grep MainForm "$config")"
+  grep -q '^MainForm=200,0,1,40,50,' "$config" || fail "the stored position was not kept: $(grep MainForm "$config")"
 fi
 [ "$desktop" = openbox ] && { [ $dialogs_checked -ge 5 ] || fail "only $dialogs_checked dialogs checked"; }
 log "PASS in $((SECONDS - start_time)) s"

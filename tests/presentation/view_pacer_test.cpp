@@ -96,7 +96,8 @@ TEST_F(ViewFixture, ReportsTheMouseInBoardPixels) {
   Send(view, QEvent::MouseButtonRelease, {300, 70}, Qt::RightButton, Qt::NoButton);
   Send(view, QEvent::MouseButtonPress, {10, 10}, Qt::MiddleButton, Qt::MiddleButton);
   Send(view, QEvent::MouseButtonRelease, {10, 10}, Qt::MiddleButton, Qt::NoButton);
-  // A left press dragged off the board and released there is no click.
+  // A left press dragged off the board and released there is no click; the release counts
+  // at the board's edge.
   Send(view, QEvent::MouseButtonPress, {400, 200}, Qt::LeftButton, Qt::LeftButton);
   Send(view, QEvent::MouseButtonRelease, {520, 200}, Qt::LeftButton, Qt::NoButton);
   // Buttons the game does not know are ignored.
@@ -106,15 +107,9 @@ TEST_F(ViewFixture, ReportsTheMouseInBoardPixels) {
   const std::vector<std::string> want = {
       "moved 30,40",    "pressed 0 120,50",  "moved 200,55",     "released 210,60",
       "clicked",        "pressed 1 300,70",  "released 300,70",  "pressed 2 10,10",
-      "released 10,10", "pressed 0 400,200", "released 520,200",
+      "released 10,10", "pressed 0 400,200", "released 499,200",
   };
   EXPECT_EQ(got, want);
-}
-
-TEST(WholeBoardScale, RoundsDownToAWholeFactor) {
-  const std::pair<qreal, int> cases[] = {{1.0, 1}, {1.25, 1}, {1.5, 1}, {1.9999999, 2},
-                                         {2.0, 2}, {2.5, 2},  {3.0, 3}, {0.75, 1}};
-  for (const auto& [ratio, scale] : cases) EXPECT_EQ(WholeBoardScale(ratio), scale) << ratio;
 }
 
 double ThreadCpuMs() {

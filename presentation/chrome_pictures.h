@@ -1,0 +1,42 @@
+// Pictures of the window chrome (toolbar, dialogs, splash) for screens of any density.
+#pragma once
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace morvane {
+
+// A picture `name.png` may come with denser variants `name@2x.png` and `name@3x.png` in the
+// same folder. Variants that do not exist are left out; the plain picture serves alone.
+
+// An icon holding every variant, each marked with its density, so the toolbar and the
+// buttons pick the right one on any screen (also after moving to another one).
+QIcon ChromeIcon(const QString& path);
+// The same for a strip of two pictures side by side, `cell` wide and high at 1x: the left
+// one for the normal state, the right one for the disabled state.
+QIcon ChromeStripIcon(const QString& path, QSize cell);
+
+// The picture for a screen of device pixel ratio `dpr`: the least dense variant that is at
+// least as dense, else the densest, brought to exactly `dpr` (marked with it), so it is shown
+// one picture pixel to one device pixel. A missing picture gives an empty pixmap.
+QPixmap ChromePixmap(const QString& path, qreal dpr);
+
+// A label showing a chrome picture, chosen anew whenever it is painted at another ratio.
+class TChromeLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  TChromeLabel(const QString& path, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString path_;
+  qreal shownFor_ = 0;
+};
+
+}  // namespace morvane
