@@ -5,6 +5,7 @@
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterAssetResources() {
   Q_INIT_RESOURCE(assets);
+  Q_INIT_RESOURCE(sheets);
 }
 
 namespace morvane {

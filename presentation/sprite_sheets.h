@@ -1,12 +1,13 @@
 // The four sprite sheets every picture on the board is copied from.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "presentation/surface.h"
 
-class QImage;
 class QString;
 
 namespace morvane {
@@ -23,18 +24,20 @@ inline constexpr int kParcelSheetWidth = 275, kParcelSheetHeight = 320;
 inline constexpr int kPictureSheetWidth = 1200, kPictureSheetHeight = 720;
 inline constexpr int kDigitSheetWidth = 160, kDigitSheetHeight = 50;
 
-// Converts any image to the surface format (alpha, if any, is dropped).
-Surface SurfaceFromImage(const QImage& image);
-
 using SheetReport = std::function<void(const std::string& message)>;
 
-// Reads one sheet and checks its size. A sheet that cannot be read comes back black and a
-// sheet of the wrong size is cut or padded with black, so drawing stays safe; either way
-// `report` gets one message.
-Surface LoadSheet(const QString& path, int width, int height, const SheetReport& report);
+// A read-only surface over sheet pixels as the build stores them ("MVSH", width, height and
+// row stride as little-endian 32-bit numbers, then the rows); empty, with `error` set, when
+// the data is not such a sheet or is cut short.
+Surface SheetFromPixels(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
 
-// Decodes the four sheets from the program's resources (call once, after the application
-// object exists). Problems are reported on standard error.
+// Uses the sheet pixels stored uncompressed at the resource `path` in place and checks their
+// size. A sheet that cannot be read comes back black and a sheet of the wrong size is cut or
+// padded with black, so drawing stays safe; either way `report` gets one message.
+Surface LoadSheetPixels(const QString& path, int width, int height, const SheetReport& report);
+
+// The four sheets from the program's resources (call once, after the application object
+// exists). Problems are reported on standard error.
 SpriteSheets LoadSpriteSheets();
 SpriteSheets LoadSpriteSheets(const SheetReport& report);
 

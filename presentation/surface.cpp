@@ -13,6 +13,18 @@ Surface::Surface(int width, int height) {
   pixels_.assign(static_cast<std::size_t>(stride_) * height_, 0);
 }
 
+Surface Surface::View(const std::uint8_t* pixels, int width, int height, int stride) {
+  Surface view;
+  if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * kBytesPerPixel) {
+    return view;
+  }
+  view.width_ = width;
+  view.height_ = height;
+  view.stride_ = stride;
+  view.view_ = pixels;
+  return view;
+}
+
 std::uint32_t Surface::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   const std::uint8_t* p = row(y) + x * kBytesPerPixel;
@@ -20,7 +32,7 @@ std::uint32_t Surface::Pixel(int x, int y) const {
 }
 
 void Surface::SetPixel(int x, int y, std::uint32_t rgb) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (readOnly() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = row(y) + x * kBytesPerPixel;
   p[0] = static_cast<std::uint8_t>(rgb >> 16);
   p[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -54,6 +66,7 @@ void CombineRow(std::uint8_t* d, const std::uint8_t* s, std::size_t n, Rop rop) 
 void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, Rop rop) {
   // Clip against both surfaces; each shift moves the other corner along with it. 64-bit so
   // that no coordinate, however wild, can overflow.
+  if (dst.readOnly()) return;
   using Wide = std::int64_t;
   const Wide left = std::max({Wide{0}, -Wide{dx}, -Wide{sx}});
   const Wide top = std::max({Wide{0}, -Wide{dy}, -Wide{sy}});

@@ -16,18 +16,24 @@ class Surface {
   Surface() = default;
   // A black surface; negative sizes give an empty one.
   Surface(int width, int height);
+  // A surface over read-only pixels it does not own, laid out as above with rows `stride`
+  // bytes apart (a picture compiled into the program); they must outlive it. Nothing can be
+  // drawn into it: SetPixel, Fill and Blit leave it as it is, and the writable bits() and
+  // row() are null.
+  static Surface View(const std::uint8_t* pixels, int width, int height, int stride);
+  bool readOnly() const { return view_ != nullptr; }
 
   int width() const { return width_; }
   int height() const { return height_; }
   int stride() const { return stride_; }
   bool empty() const { return width_ == 0 || height_ == 0; }
 
-  std::uint8_t* bits() { return pixels_.data(); }
-  const std::uint8_t* bits() const { return pixels_.data(); }
-  std::uint8_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
-  const std::uint8_t* row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * stride_;
+  std::uint8_t* bits() { return view_ ? nullptr : pixels_.data(); }
+  const std::uint8_t* bits() const { return view_ ? view_ : pixels_.data(); }
+  std::uint8_t* row(int y) {
+    return view_ ? nullptr : pixels_.data() + static_cast<std::size_t>(y) * stride_;
   }
+  const std::uint8_t* row(int y) const { return bits() + static_cast<std::size_t>(y) * stride_; }
 
   // 0xRRGGBB; outside the surface Pixel answers 0 and SetPixel does nothing.
   std::uint32_t Pixel(int x, int y) const;
@@ -39,6 +45,7 @@ class Surface {
   int height_ = 0;
   int stride_ = 0;
   std::vector<std::uint8_t> pixels_;
+  const std::uint8_t* view_ = nullptr;
 };
 
 // The three raster operations of the board, applied to each 8-bit channel.

@@ -1,5 +1,7 @@
 #include "shell/main_form.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -600,6 +602,9 @@ void TMainForm::Activate() {
   // The keys belong to the game once the start-up windows are gone, also where no window
   // manager hands the focus back.
   activateWindow();
+  // Start-up leaves scattered free memory behind (clip conversion, pictures, fonts); hand it
+  // back rather than keep it resident for the whole game.
+  malloc_trim(0);
 }
 
 void TMainForm::moveEvent(QMoveEvent* e) {

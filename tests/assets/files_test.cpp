@@ -85,6 +85,9 @@ TEST(Files, ResourcesHoldTheCommittedFiles) {
   InitAssets();  // a second call must be harmless
   std::vector<std::string> paths;
   for (const PictureFile& f : AllPictures()) {
+    // The sheets go in as the pixels the game draws from; the presentation tests compare those
+    // with the pictures.
+    if (f.path.rfind("sheets/", 0) == 0) continue;
     paths.push_back(f.path);
     if (!IsChrome(f.path)) continue;
     for (int scale : {2, 3}) paths.push_back(AtScale(f.path, scale));

@@ -29,6 +29,34 @@ TEST(Surface, PixelsOutsideAreIgnored) {
 }
 
 // Each channel is combined on its own: values that mix bits across channels show it.
+// A view reads pixels where they lie and is never drawn into: they may be read-only memory.
+TEST(Surface, AViewReadsInPlaceAndCannotBeDrawnInto) {
+  // 2 x 2 pixels, rows 8 bytes apart (2 bytes of padding).
+  const std::uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  Surface view = Surface::View(pixels, 2, 2, 8);
+  ASSERT_TRUE(view.readOnly());
+  EXPECT_EQ(view.Pixel(1, 0), 0x040506u);
+  EXPECT_EQ(view.Pixel(0, 1), 0x070809u);
+  EXPECT_EQ(static_cast<const Surface&>(view).row(1), pixels + 8);
+  EXPECT_EQ(view.bits(), nullptr);
+
+  Surface white(2, 2);
+  white.Fill(0xFFFFFF);
+  view.SetPixel(0, 0, 0xFFFFFF);
+  view.Fill(0xFFFFFF);
+  Blit(view, 0, 0, 2, 2, white, 0, 0, Rop::SrcCopy);
+  EXPECT_EQ(view.Pixel(0, 0), 0x010203u);
+  EXPECT_EQ(pixels[0], 1);
+
+  // And it is a source like any other.
+  Surface copy(2, 2);
+  Blit(copy, 0, 0, 2, 2, view, 0, 0, Rop::SrcCopy);
+  EXPECT_EQ(copy.Pixel(1, 1), 0x0A0B0Cu);
+
+  EXPECT_TRUE(Surface::View(pixels, 3, 2, 8).empty());  // rows too short for the width
+  EXPECT_TRUE(Surface::View(nullptr, 2, 2, 8).empty());
+}
+
 TEST(Blit, RasterOperationsWorkPerChannel) {
   struct Case {
     Rop rop;
