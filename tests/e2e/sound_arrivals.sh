@@ -27,8 +27,8 @@ cleanup() {
   for pid in "$poll_pid" "$game_pid"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
   done
-  wait 2>/dev/null || true
   stop_desktop
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 source "$here/desktop.sh"
