@@ -82,7 +82,7 @@ void BM_DrawPicture(benchmark::State& s) {
 }
 BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMicrosecond);
 
-// The scale in hundredths: 100 is the design's window, 400 four times its size.
+// The scale in hundredths: 100 is the default window, 400 four times its size.
 double ScaleOf(const benchmark::State& s) {
   return static_cast<double>(s.range(0)) / 100;
 }

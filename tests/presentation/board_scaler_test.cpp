@@ -35,7 +35,7 @@ TEST(PlaceBoard, FitsWholeCentredOnWholeDevicePixels) {
     BoardPlacement want;
   };
   const Case cases[] = {
-      {500, 333, {1, 0, 0, 500, 333}},            // the design's window
+      {500, 333, {1, 0, 0, 500, 333}},            // the default window
       {1000, 666, {2, 0, 0, 1000, 666}},          // twice the size
       {1100, 666, {2, 50, 0, 1000, 666}},         // wider: margins left and right
       {1000, 700, {2, 0, 17, 1000, 666}},         // taller: margins above and below

@@ -13,7 +13,7 @@
 namespace morvane {
 namespace {
 
-// The design's window at any device ratio: the board covers the whole box (no band), whole
+// The default window at any device ratio: the board covers the whole box (no band), whole
 // ratios show every board pixel as an even square, and in between every board pixel still
 // has the device pixel at its centre to itself.
 TEST(HighDensity, TheBoardFillsTheBoxWithEveryPixelPresent) {
