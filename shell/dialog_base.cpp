@@ -45,10 +45,6 @@ QPixmap ProgramIconPixmap(int size) {
   return icon.isNull() ? QPixmap() : icon.pixmap(size, size);
 }
 
-QPixmap Picture(const char* path) {
-  return QPixmap(QString::fromLatin1(path));
-}
-
 QRect DialogPlacement(const QRect& mainFrame, int mainClientHeight, const QSize& dialog) {
   const ScreenRect frame{mainFrame.left(), mainFrame.top(), mainFrame.width(), mainFrame.height()};
   const WindowPos pos =

@@ -27,10 +27,6 @@ QFont DialogFont(int pixels = 11, bool bold = false);
 // The program's icon as a pixmap of `size`, for the dialogs' icon images.
 QPixmap ProgramIconPixmap(int size);
 
-// A picture from the resources; an empty pixmap when it is missing, so a lost file only
-// costs the picture.
-QPixmap Picture(const char* path);
-
 // Where a dialog with outer size `dialog` goes over `main` (outer frame) whose client
 // area is `mainClientHeight` high: centred across, and centred on the client area.
 QRect DialogPlacement(const QRect& mainFrame, int mainClientHeight, const QSize& dialog);

@@ -49,7 +49,6 @@ namespace morvane {
 
 namespace {
 
-constexpr int kToolbarHeight = 33;
 constexpr const char* kSection = "common";
 
 SpriteSheets LoadSheets() {
@@ -270,9 +269,9 @@ void TMainForm::FormCreate() {
   resize(500, panel1_->height() + kBoardHeight);
   helpSystem_ = std::make_unique<THookHelpSystem>(RulesFolders(programDir_), this);
   soundBtn_->setChecked(ini_.LoadFlag(kSection, "sound", true));
-  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
+  ReportLoadError();
   Tongue = ini_.LoadNumber(kSection, "tongue", -1);
-  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
+  ReportLoadError();
   setWindowTitle(QString::fromLatin1(kProgramCaption));
   ApplyLanguage();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -447,8 +446,12 @@ void TMainForm::TongueBtnClick() {
   ApplyLanguage();
 }
 
+void TMainForm::ReportLoadError() {
+  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
+}
+
 void TMainForm::ReportStoreError(const std::string& message) {
-  if (errorsDeferred_ && (!isVisible() || startingUp_)) {
+  if (firstActivation_ && (!isVisible() || startingUp_)) {
     // A box before the window would stand alone while the game runs unseen behind it.
     if (startupError_.empty()) startupError_ = message;
     return;
@@ -468,7 +471,7 @@ void TMainForm::RestorePlacement() {
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return;
   const std::string stored = ini_.LoadText(kSection, kMainFormKey, "");
-  if (!ini_.lastError().empty()) ReportStoreError(ini_.lastError());
+  ReportLoadError();
   const ScreenRect desktop = ToScreenRect(primary->virtualGeometry());
   const ScreenRect screen = ToScreenRect(primary->geometry());
   // Size and show state, on every platform.
@@ -577,7 +580,6 @@ bool TMainForm::event(QEvent* e) {
 }
 
 void TMainForm::ShowStartupError() {
-  errorsDeferred_ = false;
   if (startupError_.empty()) return;
   const std::string message = std::move(startupError_);
   startupError_.clear();

@@ -194,7 +194,11 @@ class TMainForm : public QWidget, public Outward {
   void WaitUntilFramed();
   void ShowEffect();
   void ShowStartupError();
+  // The store's error from the read just made, if any.
+  void ReportLoadError();
   void BeginUserAction() { errorShown_ = false; }
+
+  static constexpr int kToolbarHeight = 33;
 
   SettingsStore& ini_;
   QString programDir_;
@@ -238,7 +242,6 @@ class TMainForm : public QWidget, public Outward {
   // From the first showing until the show effect has ended: no activation handling yet.
   bool startingUp_ = false;
   // Until the first activation, store errors are kept here instead of shown.
-  bool errorsDeferred_ = true;
   std::string startupError_;
   FramePlacer* placer_ = nullptr;
   QRect normalFrame_;

@@ -13,7 +13,6 @@ namespace morvane {
 
 namespace {
 
-constexpr int kToolbarHeight = 33;
 // The toolbar's right-hand group keeps its distance to the right edge.
 constexpr int kLayoutWidth = 500;
 

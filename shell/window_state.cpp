@@ -58,10 +58,6 @@ MainFormRestore RestoreMainFormWindow(std::string_view stored, std::int32_t widt
   return r;
 }
 
-}  // namespace morvane
-
-namespace morvane {
-
 std::string KeepStoredPosition(const std::string& current, std::string_view stored,
                                const ScreenRect& screen) {
   auto p = ParseMainForm(current);

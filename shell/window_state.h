@@ -43,10 +43,6 @@ MainFormRestore RestoreMainFormWindow(std::string_view stored, std::int32_t widt
                                       std::int32_t minHeight, const ScreenRect& desktop,
                                       const ScreenRect& primaryScreen);
 
-}  // namespace morvane
-
-namespace morvane {
-
 // `current` (a "MainForm" text) with the position of `stored`, or centred on `screen` when
 // nothing usable is stored: for where the compositor, not the program, places the window.
 std::string KeepStoredPosition(const std::string& current, std::string_view stored,

@@ -87,6 +87,12 @@ double ScaleOf(const benchmark::State& s) {
   return static_cast<double>(s.range(0)) / 100;
 }
 
+// Whole factors and some in between, up to four times the size.
+void Scales(benchmark::internal::Benchmark* b) {
+  for (int scale : {100, 200, 250, 300, 384, 400}) b->Arg(scale);
+  b->Unit(benchmark::kMicrosecond);
+}
+
 // Scaling the whole board to device pixels, as after a resize or a full repaint.
 void BM_ScaleBoard(benchmark::State& s) {
   Scene& scene = TheScene();
@@ -100,14 +106,7 @@ void BM_ScaleBoard(benchmark::State& s) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_ScaleBoard)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(250)
-    ->Arg(300)
-    ->Arg(384)
-    ->Arg(400)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleBoard)->Apply(Scales);
 
 // Presenting the whole board in a window of that scale: the board changed everywhere (a full
 // Paint, not counted), then scaled and drawn into the window's picture.
@@ -125,14 +124,7 @@ void BM_PresentBoard(benchmark::State& s) {
     view.Present(painter, view.rect());
   }
 }
-BENCHMARK(BM_PresentBoard)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(250)
-    ->Arg(300)
-    ->Arg(384)
-    ->Arg(400)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBoard)->Apply(Scales);
 
 // Presenting one changed cell at 4x, as every step of an animation does.
 void BM_PresentCell(benchmark::State& s) {

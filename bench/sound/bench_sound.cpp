@@ -28,6 +28,7 @@
 #include "assets/morvane_assets.h"
 #include "presentation/sound_bank.h"
 #include "presentation/wave.h"
+#include "tests/presentation/resample_reference.h"
 
 namespace {
 
@@ -152,26 +153,15 @@ struct Source {
   std::size_t first = 0, last = 0;  // first and last sample of the reference that is sound
 };
 
-// A plain Hann-windowed sinc resampling of an 8-bit source, in 16-bit units: a yardstick made
-// independently of the sound bank's own conversion.
-std::vector<double> Reference(const std::vector<std::uint8_t>& samples, int rate) {
-  constexpr double kHalf = 24;
-  const double cutoff = 0.45;
+// The source resampled to the recording's rate by a plain windowed sinc, in 16-bit units: a
+// yardstick made independently of the sound bank's own conversion (the tests' own).
+std::vector<double> Reference(const morvane::WaveClip& clip) {
+  const std::vector<double> source = morvane::test::Channel(clip, 0);
   const std::size_t length = static_cast<std::size_t>(
-      std::llround(static_cast<double>(samples.size()) * kRecordRate / rate));
+      std::llround(static_cast<double>(source.size()) * kRecordRate / clip.rate));
   std::vector<double> out(length);
   for (std::size_t i = 0; i < length; ++i) {
-    const double x = static_cast<double>(i) * rate / kRecordRate;
-    double sum = 0, weight = 0;
-    for (long k = static_cast<long>(std::ceil(x - kHalf)); k <= static_cast<long>(x + kHalf); ++k) {
-      const double u = x - static_cast<double>(k);
-      const double a = 2 * M_PI * cutoff * u;
-      const double h = (a == 0 ? 1 : std::sin(a) / a) * (0.5 + 0.5 * std::cos(M_PI * u / kHalf));
-      weight += h;
-      if (k >= 0 && k < static_cast<long>(samples.size()))
-        sum += (samples[static_cast<std::size_t>(k)] - 128) * 256.0 * h;
-    }
-    out[i] = sum / weight;
+    out[i] = morvane::test::Sinc(source, clip.rate, kRecordRate, i);
   }
   return out;
 }
@@ -189,7 +179,7 @@ std::vector<Source> LoadSources() {
     Source& s = out[static_cast<std::size_t>(n)];
     s.rate = clip->rate;
     s.total = static_cast<double>(clip->samples.size()) / clip->rate;
-    s.reference = Reference(clip->samples, clip->rate);
+    s.reference = Reference(*clip);
     bool found = false;
     for (std::size_t i = 0; i < s.reference.size(); ++i) {
       if (std::abs(s.reference[i]) >= kRecordThreshold) {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/outward.h"
+#include "tests/core/fakes.h"
 #include "modal_script.h"
 #include "persistence/chiffre.h"
 #include "persistence/highscor.h"
@@ -23,24 +24,6 @@ namespace morvane::test {
 namespace {
 
 // --- The key table against the handlers, on the game itself -------------------------------
-
-class QuietOutward : public Outward {
- public:
-  void DrawParcel(int, int, int) override {}
-  void DrawSlot(int, int) override {}
-  void DrawVanishFrame(int, int, int) override {}
-  void DrawPicture() override {}
-  void DrawStatus() override {}
-  void Paint() override {}
-  void PlayClip(int) override {}
-  void WaitMs(int) override {}
-  void SetTimer1Enabled(bool) override {}
-  void ShowPauseText(bool) override {}
-  void ShowNextLevelLabel(bool) override {}
-  void ShowGameOver() override {}
-  bool ConfirmRestart() override { return false; }
-  void EnterHighscore(std::int32_t) override {}
-};
 
 class FixedRandom : public Random {
  public:
@@ -210,7 +193,7 @@ TEST(KeyTable, EachKeyMakesTheCallsTheMouseOrTheToolbarWould) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
-    QuietOutward out;
+    FakeOutward out(false);  // nothing to record: the key table checks the handler calls
     FixedRandom random;
     Game game(out, random);
     SetBoard(game.mutableState());
