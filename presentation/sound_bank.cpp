@@ -201,10 +201,9 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
     }
     if (device_->id != 0) {
       clips_.assign(parsed.size(), {});
+      ClipResampler resample(device_->spec.freq, device_->spec.channels);
       for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (usable[i]) {
-          clips_[i] = ResampleClip(parsed[i], device_->spec.freq, device_->spec.channels);
-        }
+        if (usable[i]) clips_[i] = resample(parsed[i]);
       }
       device_->clips = &clips_;
       ready_.store(true, std::memory_order_release);

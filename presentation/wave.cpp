@@ -143,7 +143,63 @@ std::optional<WaveClip> ParseWave(std::span<const std::uint8_t> image, std::stri
   return clip;
 }
 
-std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int channels) {
+// The filter for one pair of rates. Output frame i lies at source position i * down / up.
+// The same fractions come round again and again, so each one's taps (normalised by their sum,
+// silence around the clip included, so levels are kept exactly) are worked out once.
+struct ClipResampler::Plan {
+  struct Taps {
+    long first = 0;  // relative to the source sample at or before the position
+    std::vector<double> weights;
+  };
+
+  Plan(int rateIn, int rateOut)
+      : rateIn(rateIn),
+        // Just below the lower of the two Nyquist frequencies: nothing folds back, nothing is
+        // mirrored. At the clip's own rate the kernel falls on its zeros: a plain copy.
+        kernel(rateOut == rateIn
+                   ? 0.5
+                   : 0.5 * std::min(1.0, static_cast<double>(rateOut) / rateIn) * 0.92) {
+    const std::uint64_t in = static_cast<std::uint64_t>(rateIn);
+    const std::uint64_t out = static_cast<std::uint64_t>(rateOut);
+    const std::uint64_t common = std::gcd(in, out);
+    up = out / common;
+    down = in / common;
+    constexpr std::uint64_t kMostPhases = 4096;
+    if (up <= kMostPhases) {
+      for (std::uint64_t p = 0; p < up; ++p) {
+        phases.push_back(TapsAt(static_cast<double>(p) / static_cast<double>(up)));
+      }
+    }
+  }
+
+  Taps TapsAt(double fraction) const {
+    const double reach = kernel.halfWidth();
+    Taps t;
+    t.first = static_cast<long>(std::ceil(fraction - reach));
+    const long last = static_cast<long>(std::floor(fraction + reach));
+    double sum = 0;
+    for (long k = t.first; k <= last; ++k) {
+      t.weights.push_back(kernel.At(fraction - static_cast<double>(k)));
+      sum += t.weights.back();
+    }
+    for (double& w : t.weights) w = sum > 0 ? w / sum : 0;
+    return t;
+  }
+
+  int rateIn;
+  Kernel kernel;
+  std::uint64_t up = 1;
+  std::uint64_t down = 1;
+  std::vector<Taps> phases;  // empty when there are too many to keep
+};
+
+ClipResampler::ClipResampler(int rate, int channels) : rate_(rate), channels_(channels) {}
+
+ClipResampler::~ClipResampler() = default;
+
+std::vector<std::int16_t> ClipResampler::operator()(const WaveClip& clip) {
+  const int rate = rate_;
+  const int channels = channels_;
   if (rate <= 0 || channels <= 0 || clip.rate <= 0 || clip.channels <= 0 ||
       (clip.bitsPerSample != 8 && clip.bitsPerSample != 16)) {
     return {};
@@ -158,60 +214,41 @@ std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int chann
   const std::uint64_t rateOut = static_cast<std::uint64_t>(rate);
   const std::size_t length = static_cast<std::size_t>((frames * rateOut + rateIn / 2) / rateIn);
 
-  // Just below the lower of the two Nyquist frequencies: nothing folds back, nothing is
-  // mirrored. At the clip's own rate the kernel falls on its zeros: a plain copy.
-  const double cutoff =
-      rate == clip.rate ? 0.5 : 0.5 * std::min(1.0, static_cast<double>(rate) / clip.rate) * 0.92;
-  const Kernel kernel(cutoff);
-  const double reach = kernel.halfWidth();
-  // Output frame i lies at source position i * down / up. The same fractions come round again
-  // and again, so each one's taps (normalised by their sum, silence around the clip included,
-  // so levels are kept exactly) are worked out once.
-  const std::uint64_t common = std::gcd(rateIn, rateOut);
-  const std::uint64_t up = rateOut / common;
-  const std::uint64_t down = rateIn / common;
-  struct Taps {
-    long first = 0;  // relative to the source sample at or before the position
-    std::vector<double> weights;
-  };
-  const auto tapsAt = [&](double fraction) {
-    Taps t;
-    t.first = static_cast<long>(std::ceil(fraction - reach));
-    const long last = static_cast<long>(std::floor(fraction + reach));
-    double sum = 0;
-    for (long k = t.first; k <= last; ++k) {
-      t.weights.push_back(kernel.At(fraction - static_cast<double>(k)));
-      sum += t.weights.back();
-    }
-    for (double& w : t.weights) w = sum > 0 ? w / sum : 0;
-    return t;
-  };
-  constexpr std::uint64_t kMostPhases = 4096;
-  std::vector<Taps> phases;
-  if (up <= kMostPhases) {
-    for (std::uint64_t p = 0; p < up; ++p) {
-      phases.push_back(tapsAt(static_cast<double>(p) / static_cast<double>(up)));
-    }
+  auto found = std::find_if(plans_.begin(), plans_.end(),
+                            [&](const std::unique_ptr<Plan>& p) { return p->rateIn == clip.rate; });
+  if (found == plans_.end()) {
+    plans_.push_back(std::make_unique<Plan>(clip.rate, rate));
+    found = plans_.end() - 1;
   }
+  const Plan& plan = **found;
 
   std::vector<std::vector<double>> resampled(source.size(), std::vector<double>(length));
-  Taps odd;
+  Plan::Taps odd;
   for (std::size_t i = 0; i < length; ++i) {
-    const std::uint64_t position = i * down;
-    const long base = static_cast<long>(position / up);
-    const std::uint64_t phase = position % up;
-    if (phases.empty()) odd = tapsAt(static_cast<double>(phase) / static_cast<double>(up));
-    const Taps& taps = phases.empty() ? odd : phases[phase];
+    const std::uint64_t position = i * plan.down;
+    const long base = static_cast<long>(position / plan.up);
+    const std::uint64_t phase = position % plan.up;
+    if (plan.phases.empty()) odd = plan.TapsAt(static_cast<double>(phase) / static_cast<double>(plan.up));
+    const Plan::Taps& taps = plan.phases.empty() ? odd : plan.phases[phase];
     const long first = base + taps.first;
     const long from = std::max(first, 0L);
     const long to =
         std::min(first + static_cast<long>(taps.weights.size()), static_cast<long>(frames));
     for (std::size_t c = 0; c < source.size(); ++c) {
-      double sum = 0;
-      for (long k = from; k < to; ++k) {
-        sum += source[c][static_cast<std::size_t>(k)] *
-               taps.weights[static_cast<std::size_t>(k - first)];
+      // Four sums side by side: one alone waits on every addition before the next.
+      const double* x = source[c].data() + from;
+      const double* w = taps.weights.data() + (from - first);
+      const long n = std::max(to - from, 0L);
+      double sums[4] = {0, 0, 0, 0};
+      long k = 0;
+      for (; k + 4 <= n; k += 4) {
+        sums[0] += x[k] * w[k];
+        sums[1] += x[k + 1] * w[k + 1];
+        sums[2] += x[k + 2] * w[k + 2];
+        sums[3] += x[k + 3] * w[k + 3];
       }
+      for (; k < n; ++k) sums[0] += x[k] * w[k];
+      const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
       // Ringing past the clip's own peak would be louder than anything in it.
       resampled[c][i] = std::clamp(sum, -peak, peak);
     }
@@ -234,6 +271,10 @@ std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int chann
     }
   }
   return out;
+}
+
+std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int channels) {
+  return ClipResampler(rate, channels)(clip);
 }
 
 }  // namespace morvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,5 +29,23 @@ std::optional<WaveClip> ParseWave(std::span<const std::uint8_t> image,
 // beyond the clip's own peak. A mono clip goes to every channel; a stereo clip to a mono device
 // is mixed down.
 std::vector<std::int16_t> ResampleClip(const WaveClip& clip, int rate, int channels);
+
+// The same for many clips and one device: clips of one rate share their filter, whose working
+// out costs far more than a short clip's conversion.
+class ClipResampler {
+ public:
+  ClipResampler(int rate, int channels);
+  ~ClipResampler();
+  ClipResampler(const ClipResampler&) = delete;
+  ClipResampler& operator=(const ClipResampler&) = delete;
+
+  std::vector<std::int16_t> operator()(const WaveClip& clip);
+
+ private:
+  struct Plan;
+  int rate_;
+  int channels_;
+  std::vector<std::unique_ptr<Plan>> plans_;  // one per clip rate met so far
+};
 
 }  // namespace morvane

@@ -1,18 +1,22 @@
 // Costs of the board drawing and of starting a clip. Aims: Paint under 0.5 ms, DrawParcel
 // under 5 us, PlayClip returning within 1 ms, presenting the scaled board under 2 ms at 4x.
+// Converting every clip for the device runs beside the start-up, so it should cost little.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "assets/morvane_assets.h"
 #include "presentation/board.h"
 #include "presentation/board_scaler.h"
 #include "presentation/board_view.h"
 #include "presentation/sound_bank.h"
+#include "presentation/wave.h"
 
 namespace morvane {
 namespace {
@@ -156,6 +160,27 @@ void BM_PlayClip(benchmark::State& s) {
   bank.PlayClip(0);
 }
 BENCHMARK(BM_PlayClip);
+
+// All the game's clips for a 48 kHz stereo device, as the sound bank converts them on opening.
+void BM_ConvertAllClips(benchmark::State& s) {
+  InitAssets();
+  std::vector<WaveClip> clips;
+  for (int n = 1; n <= kClipCount; ++n) {
+    QFile file(QStringLiteral(":/clips/clip%1.wav").arg(n, 2, 10, QLatin1Char('0')));
+    if (!file.open(QIODevice::ReadOnly)) {
+      s.SkipWithError("clips missing from the resources");
+      return;
+    }
+    const QByteArray image = file.readAll();
+    clips.push_back(*ParseWave(std::span(reinterpret_cast<const std::uint8_t*>(image.data()),
+                                         static_cast<std::size_t>(image.size()))));
+  }
+  for (auto _ : s) {
+    ClipResampler resample(48000, 2);
+    for (const WaveClip& clip : clips) benchmark::DoNotOptimize(resample(clip));
+  }
+}
+BENCHMARK(BM_ConvertAllClips)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morvane
