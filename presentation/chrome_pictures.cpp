@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <cmath>
 #include <utility>
@@ -25,12 +26,18 @@ std::vector<std::pair<int, QString>> Variants(const QString& path) {
 }
 
 QPixmap Load(const QString& file, int density) {
-  QPixmap pixmap(file);
+  QPixmap pixmap = QPixmap::fromImage(ReadPicture(file));
   if (!pixmap.isNull()) pixmap.setDevicePixelRatio(density);
   return pixmap;
 }
 
 }  // namespace
+
+QImage ReadPicture(const QString& file) {
+  QImageReader reader(file, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
 
 QIcon ChromeIcon(const QString& path) {
   QIcon icon;
@@ -44,7 +51,7 @@ QIcon ChromeIcon(const QString& path) {
 QIcon ChromeStripIcon(const QString& path, QSize cell) {
   QIcon icon;
   for (const auto& [density, file] : Variants(path)) {
-    const QPixmap strip(file);
+    const QPixmap strip = QPixmap::fromImage(ReadPicture(file));
     const QSize size = cell * density;
     if (strip.width() < 2 * size.width() || strip.height() < size.height()) continue;
     QPixmap normal = strip.copy(QRect(QPoint(0, 0), size));

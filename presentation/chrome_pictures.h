@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QSize>
@@ -23,6 +24,10 @@ QIcon ChromeStripIcon(const QString& path, QSize cell);
 // least as dense, else the densest, brought to exactly `dpr` (marked with it), so it is shown
 // one picture pixel to one device pixel. A missing picture gives an empty pixmap.
 QPixmap ChromePixmap(const QString& path, qreal dpr);
+
+// Reads a PNG picture. Named as PNG: an image whose format Qt has to guess makes it load
+// every image plugin on the system (and the libraries behind them) just to ask them.
+QImage ReadPicture(const QString& file);
 
 // A label showing a chrome picture, chosen anew whenever it is painted at another ratio.
 class TChromeLabel : public QLabel {

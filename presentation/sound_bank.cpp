@@ -1,6 +1,7 @@
 #include "presentation/sound_bank.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "assets/morvane_assets.h"
 #include "presentation/wave.h"
@@ -21,6 +23,55 @@ namespace {
 constexpr int kQuietCallbacks = 4;
 // Silence before a clip that wakes the device: 1/200 s.
 constexpr int kLeadInPerSecond = 200;
+
+// The sound library is loaded by the opener, not with the program: it brings some thirty
+// libraries of its own, and loading them would hold up the first showing of the window.
+#define MORVANE_SDL_CALLS(X)                                                                   \
+  X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(GetError) X(EventState) X(OpenAudioDevice) \
+  X(CloseAudioDevice) X(PauseAudioDevice) X(LockAudioDevice) X(UnlockAudioDevice)          \
+  X(GetAudioDeviceStatus)
+
+struct SdlCalls {
+#define MORVANE_SDL_SLOT(name) decltype(&SDL_##name) name = nullptr;
+  MORVANE_SDL_CALLS(MORVANE_SDL_SLOT)
+#undef MORVANE_SDL_SLOT
+};
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// Loads the library once for the program's life (it is never unloaded: its threads may
+// outlive a bank). Null, with `error` set, when it cannot be had.
+const SdlCalls* LoadSdl(std::string& error) {
+  static std::once_flag once;
+  static SdlCalls calls;
+  static std::string failure;
+  static bool loaded = false;
+  std::call_once(once, [] {
+    void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      const char* why = dlerror();
+      failure = why != nullptr ? why : kSdlLibrary;
+      return;
+    }
+#define MORVANE_SDL_LOOKUP(name)                                                             \
+  calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, "SDL_" #name));        \
+  if (calls.name == nullptr) {                                                               \
+    failure = std::string(kSdlLibrary) + " lacks SDL_" #name;                               \
+    return;                                                                                  \
+  }
+    MORVANE_SDL_CALLS(MORVANE_SDL_LOOKUP)
+#undef MORVANE_SDL_LOOKUP
+    loaded = true;
+  });
+  if (!loaded) error = failure;
+  return loaded ? &calls : nullptr;
+}
+
+// Valid once LoadSdl has succeeded, which every caller below comes after.
+const SdlCalls& Sdl() {
+  std::string unused;
+  return *LoadSdl(unused);
+}
 
 }  // namespace
 
@@ -90,7 +141,7 @@ struct SoundBank::Device {
   // Runs on the opener's thread until `quit`: parks the device while it has nothing to play
   // and lets it go as soon as PlayClip asks for something.
   void Keep() {
-    SDL_LockAudioDevice(id);  // opened paused: parked from the start
+    Sdl().LockAudioDevice(id);  // opened paused: parked from the start
     bool parked = true;
     for (;;) {
       const std::uint32_t seenEvents = events.load(std::memory_order_acquire);
@@ -98,26 +149,26 @@ struct SoundBank::Device {
       if (parked) {
         if (RequestPending()) {
           leadIn = true;
-          SDL_PauseAudioDevice(id, 0);
-          SDL_UnlockAudioDevice(id);
+          Sdl().PauseAudioDevice(id, 0);
+          Sdl().UnlockAudioDevice(id);
           parked = false;
           continue;
         }
       } else if (quiet.exchange(false, std::memory_order_acq_rel)) {
-        SDL_LockAudioDevice(id);
+        Sdl().LockAudioDevice(id);
         // A clip may have started between the notice and the lock.
         if (!current && silent >= kQuietCallbacks && !RequestPending()) {
-          SDL_PauseAudioDevice(id, 1);
+          Sdl().PauseAudioDevice(id, 1);
           parked = true;
         } else {
-          SDL_UnlockAudioDevice(id);
+          Sdl().UnlockAudioDevice(id);
         }
         continue;
       }
       events.wait(seenEvents, std::memory_order_acquire);
     }
     // Closing takes the lock from the audio thread's side; it must be free.
-    if (parked) SDL_UnlockAudioDevice(id);
+    if (parked) Sdl().UnlockAudioDevice(id);
   }
 };
 
@@ -185,17 +236,20 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
     images.clear();
     images.shrink_to_fit();
 
-    // Ctrl+C and the like must stay with the program, not become SDL events nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Morvane");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game sounds");
     // A bank closed before its device opened does not open it at all.
-    if (!device_->quit.load()) {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    std::string missing;
+    if (!device_->quit.load() && LoadSdl(missing) == nullptr) {
+      ReportOnce("device", "no sound output (" + missing + "); the game plays silently");
+    } else if (!device_->quit.load()) {
+      // Ctrl+C and the like must stay with the program, not become SDL events nobody reads.
+      Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      Sdl().SetHint(SDL_HINT_APP_NAME, "Morvane");
+      Sdl().SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Game sounds");
+      if (Sdl().InitSubSystem(SDL_INIT_AUDIO) == 0) {
         initialised = true;
         OpenDevice();
       } else {
-        ReportOnce("device", std::string("no sound output (") + SDL_GetError() +
+        ReportOnce("device", std::string("no sound output (") + Sdl().GetError() +
                                  "); the game plays silently");
       }
     }
@@ -217,14 +271,14 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
 
   if (ready_.load()) device_->Keep();
   ready_.store(false);
-  if (device_->id != 0) SDL_CloseAudioDevice(device_->id);  // waits for the audio thread
-  if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (device_->id != 0) Sdl().CloseAudioDevice(device_->id);  // waits for the audio thread
+  if (initialised) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SoundBank::OpenDevice() {
   // Device hot-plug notices would only pile up in a queue that is never read.
-  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+  Sdl().EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+  Sdl().EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
@@ -234,14 +288,14 @@ void SoundBank::OpenDevice() {
   want.userdata = device_.get();
   // Clips are resampled once, here, to the device's own rate; the short buffer stays.
   device_->id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &device_->spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+      Sdl().OpenAudioDevice(nullptr, 0, &want, &device_->spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_->id != 0) {
     const std::size_t frame =
         SDL_AUDIO_BITSIZE(device_->spec.format) / 8 * std::size_t{device_->spec.channels};
     device_->leadInBytes = static_cast<std::size_t>(device_->spec.freq) / kLeadInPerSecond * frame;
   } else {
     ReportOnce("device",
-               std::string("no sound output (") + SDL_GetError() + "); the game plays silently");
+               std::string("no sound output (") + Sdl().GetError() + "); the game plays silently");
   }
 }
 
@@ -278,7 +332,7 @@ void SoundBank::PlayClip(int n) noexcept {
   }
   if (n != 0) {
     if (clips_[static_cast<std::size_t>(n - 1)].empty()) return;  // reported when it was loaded
-    if (SDL_GetAudioDeviceStatus(device_->id) == SDL_AUDIO_STOPPED) {
+    if (Sdl().GetAudioDeviceStatus(device_->id) == SDL_AUDIO_STOPPED) {
       ReportOnce("lost", "the sound device has gone; the game goes on without sound");
       return;
     }
