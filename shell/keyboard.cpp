@@ -185,6 +185,11 @@ void TKeyboard::ReturnFocus() {
 
 TKeyboard::~TKeyboard() = default;
 
+void TKeyboard::WatchDialog(QDialog* dialog) {
+  dialog->removeEventFilter(this);  // never twice
+  dialog->installEventFilter(this);
+}
+
 bool TKeyboard::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &form_) {
     if (event->type() == QEvent::ChildPolished) {

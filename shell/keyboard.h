@@ -13,6 +13,7 @@
 #include "presentation/column_cursor.h"
 
 class QAbstractButton;
+class QDialog;
 class QWidget;
 
 namespace morvane {
@@ -100,6 +101,9 @@ class TKeyboard : public QObject {
   ~TKeyboard() override;
 
   KeyActions& actions() { return *actions_; }
+  // Gives the focus back to the game when `dialog` closes. Dialogs of the main window made
+  // before it was first shown are met on their own.
+  void WatchDialog(QDialog* dialog);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

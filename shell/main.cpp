@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include "assets/morvane_assets.h"
 #include "persistence/settings_store.h"
 #include "presentation/board_view.h"
+#include "presentation/chrome_pictures.h"
 #include "shell/compositor_guard.h"
 #include "shell/main_form.h"
 #include "shell/program.h"
@@ -25,16 +28,18 @@ int main(int argc, char** argv) {
   morvane::InitAssets();
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/morvane-%1.png").arg(size), QSize(size, size));
+    const QImage image = morvane::ReadPicture(QStringLiteral(":/icons/morvane-%1.png").arg(size));
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
   }
   QApplication::setWindowIcon(icon);
 
   const QString programDir = QCoreApplication::applicationDirPath() + QDir::separator();
   morvane::TProgram program(morvane::SettingsStore::DefaultPath(), programDir);
-  // At once, so the first arrival is heard; opening never holds up the window.
-  program.MainForm()->OpenSounds();
   QObject::connect(program.MainForm(), &morvane::TMainForm::Finished, &app, &QApplication::quit,
                    Qt::QueuedConnection);
+  // The sound device opens beside the game from then on; the first arrival is seconds away.
+  QObject::connect(program.MainForm(), &morvane::TMainForm::OnScreen, program.MainForm(),
+                   &morvane::TMainForm::OpenSounds);
   program.MainForm()->ShowFirst();
   return app.exec();
 }

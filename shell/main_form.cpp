@@ -88,6 +88,27 @@ class ExposureWatch : public QObject {
   QEventLoop& loop_;
 };
 
+// Calls `then` once, when the window it watches is first on screen.
+class FirstExposure : public QObject {
+ public:
+  FirstExposure(QWindow* window, std::function<void()> then)
+      : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && then_) {
+      std::function<void()> then = std::move(then_);
+      then_ = nullptr;
+      deleteLater();
+      then();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
 // One rectangle of the show effect: a dark and a light line, seen on any background.
 class ShowEffectFrame : public QWidget {
  public:
@@ -255,6 +276,63 @@ void TMainForm::BuildLayout() {
   InstallWindowKeys();
 }
 
+void TMainForm::AttachDialogs(const ShellDialogs& dialogs) {
+  dialogs_ = dialogs;
+  for (QDialog* dialog : std::initializer_list<QDialog*>{
+           dialogs.splash, dialogs.endGame, dialogs.giveUp, dialogs.highscore, dialogs.info,
+           dialogs.tongue, dialogs.gameOver}) {
+    if (dialog != nullptr && keyboard_ != nullptr) keyboard_->WatchDialog(dialog);
+  }
+}
+
+void TMainForm::MakeDialogs() {
+  if (!makeDialogs_) return;
+  const std::function<void()> make = std::move(makeDialogs_);
+  makeDialogs_ = nullptr;
+  // A dialog that reads the settings may meet a failure; its box must not open while the
+  // dialogs are half made, so it waits until they are all there.
+  makingDialogs_ = true;
+  make();
+  makingDialogs_ = false;
+  if (!firstActivation_ && !startupError_.empty()) {
+    const std::string message = std::move(startupError_);
+    startupError_.clear();
+    ReportStoreError(message);
+  }
+}
+
+const ShellDialogs& TMainForm::Dialogs() {
+  MakeDialogs();
+  return dialogs_;
+}
+
+void TMainForm::AwaitFirstFrame() {
+  if (awaitingFirstFrame_ || onScreen_) return;
+  awaitingFirstFrame_ = true;
+  // Right after the first frame is out, not before it. A window that does not come on screen
+  // (started minimised) gets there a moment later all the same.
+  const auto afterFirstFrame = [this] {
+    QMetaObject::invokeMethod(this, &TMainForm::CameOnScreen, Qt::QueuedConnection);
+  };
+  if (windowHandle() == nullptr || windowHandle()->isExposed()) {
+    afterFirstFrame();
+  } else {
+    new FirstExposure(windowHandle(), afterFirstFrame);
+    QTimer::singleShot(1000, this, &TMainForm::CameOnScreen);
+  }
+}
+
+void TMainForm::CameOnScreen() {
+  if (onScreen_) return;
+  onScreen_ = true;
+  MakeDialogs();
+  emit OnScreen();
+  if (activateWhenOnScreen_) {
+    activateWhenOnScreen_ = false;
+    Activate();
+  }
+}
+
 void TMainForm::OpenSounds() {
   if (sounds_ == nullptr) {
     sounds_ = std::make_unique<SoundBank>([this] { return soundBtn_->isChecked(); });
@@ -356,15 +434,15 @@ void TMainForm::ShowNextLevelLabel(bool visible) {
 }
 
 void TMainForm::ShowGameOver() {
-  if (dialogs_.gameOver != nullptr) dialogs_.gameOver->exec();
+  if (Dialogs().gameOver != nullptr) Dialogs().gameOver->exec();
 }
 
 bool TMainForm::ConfirmRestart() {
-  return dialogs_.giveUp != nullptr && dialogs_.giveUp->exec() == kResultYes;
+  return Dialogs().giveUp != nullptr && Dialogs().giveUp->exec() == kResultYes;
 }
 
 void TMainForm::EnterHighscore(std::int32_t score) {
-  if (dialogs_.highscore != nullptr) dialogs_.highscore->ShowModal(score, 1);
+  if (Dialogs().highscore != nullptr) Dialogs().highscore->ShowModal(score, 1);
 }
 
 // --- Game actions ----------------------------------------------------------------------
@@ -416,14 +494,14 @@ void TMainForm::ExitBtnClick() {
 void TMainForm::highscore() {
   BeginUserAction();
   if (!game_.state().gameOver) SetTimer1Enabled(false);
-  if (dialogs_.highscore != nullptr) dialogs_.highscore->ShowModal(0, 0);
+  if (Dialogs().highscore != nullptr) Dialogs().highscore->ShowModal(0, 0);
   if (!game_.state().gameOver) SetTimer1Enabled(true);
 }
 
 void TMainForm::info() {
   BeginUserAction();
   if (!game_.state().gameOver) SetTimer1Enabled(false);
-  if (dialogs_.info != nullptr) dialogs_.info->exec();
+  if (Dialogs().info != nullptr) Dialogs().info->exec();
   if (!game_.state().gameOver) SetTimer1Enabled(true);
 }
 
@@ -438,7 +516,7 @@ void TMainForm::PelmoraBtnClick() {
 }
 
 void TMainForm::ChooseLanguage() {
-  if (dialogs_.tongue != nullptr) dialogs_.tongue->exec();
+  if (Dialogs().tongue != nullptr) Dialogs().tongue->exec();
 }
 
 void TMainForm::TongueBtnClick() {
@@ -451,7 +529,7 @@ void TMainForm::ReportLoadError() {
 }
 
 void TMainForm::ReportStoreError(const std::string& message) {
-  if (firstActivation_ && (!isVisible() || startingUp_)) {
+  if (makingDialogs_ || (firstActivation_ && (!isVisible() || startingUp_))) {
     // A box before the window would stand alone while the game runs unseen behind it.
     if (startupError_.empty()) startupError_ = message;
     return;
@@ -576,6 +654,7 @@ bool TMainForm::event(QEvent* e) {
     QMetaObject::invokeMethod(this, &TMainForm::Activate, Qt::QueuedConnection);
   }
   if (e->type() == QEvent::WindowActivate) MeetRestoredOuterSize();
+  if (e->type() == QEvent::Show) AwaitFirstFrame();
   return QWidget::event(e);
 }
 
@@ -593,11 +672,16 @@ void TMainForm::ShowStartupError() {
 
 void TMainForm::Activate() {
   if (!firstActivation_ || startingUp_) return;
+  // The first activation's windows come after the main window's first frame.
+  if (!onScreen_) {
+    activateWhenOnScreen_ = true;
+    return;
+  }
   firstActivation_ = false;
   ShowStartupError();
-  if (dialogs_.splash != nullptr) dialogs_.splash->ShowModal();
-  if (Tongue == -1 && dialogs_.tongue != nullptr) {
-    dialogs_.tongue->exec();
+  if (Dialogs().splash != nullptr) Dialogs().splash->ShowModal();
+  if (Tongue == -1 && Dialogs().tongue != nullptr) {
+    Dialogs().tongue->exec();
     // The player should see the language just chosen at once.
     ApplyLanguage();
   }
@@ -649,10 +733,10 @@ std::string TMainForm::PlacementText() const {
 
 bool TMainForm::CloseQuery() {
   SetTimer1Enabled(false);
-  bool allowed = dialogs_.endGame == nullptr || dialogs_.endGame->exec() == kResultYes;
+  bool allowed = Dialogs().endGame == nullptr || Dialogs().endGame->exec() == kResultYes;
   if (allowed && !game_.state().gameOver && game_.state().score > 0 &&
-      dialogs_.highscore != nullptr) {
-    dialogs_.highscore->ShowModal(game_.state().score, 1);
+      Dialogs().highscore != nullptr) {
+    Dialogs().highscore->ShowModal(game_.state().score, 1);
   }
   SetTimer1Enabled(true);
   return allowed;

@@ -81,7 +81,12 @@ class TMainForm : public QWidget, public Outward {
   TMainForm(SettingsStore& ini, const QString& programDir);
   ~TMainForm() override;
 
-  void AttachDialogs(const ShellDialogs& dialogs) { dialogs_ = dialogs; }
+  void AttachDialogs(const ShellDialogs& dialogs);
+  // With a maker the dialogs are made only when first needed, or just after the window first
+  // came on screen, so that making them never holds up its first appearance.
+  void SetDialogMaker(std::function<void()> make) { makeDialogs_ = std::move(make); }
+  // Makes the dialogs now if they are still to be made.
+  void MakeDialogs();
 
   // The first showing: stored placement (or centred), the show effect on X11, and the first
   // activation (splash, language choice) once the event loop runs.
@@ -120,7 +125,8 @@ class TMainForm : public QWidget, public Outward {
   void ApplyLanguage();
   // Runs the language dialog modally (no texts applied).
   void ChooseLanguage();
-  // Opens the sound bank; the device opens beside the game and clips play once it is ready.
+  // Opens the sound bank (once; later calls do nothing); the device opens beside the game and
+  // clips play once it is ready. The first showing calls it when the window is on screen.
   void OpenSounds();
 
   // Shows a settings failure in the standard error box, at most once per user action. One
@@ -165,6 +171,9 @@ class TMainForm : public QWidget, public Outward {
  signals:
   // The close sequence has finished; the program ends.
   void Finished();
+  // Once, just after the first showing came on screen: the time for what the first frame
+  // does not need.
+  void OnScreen();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -174,6 +183,9 @@ class TMainForm : public QWidget, public Outward {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  const ShellDialogs& Dialogs();
+  void AwaitFirstFrame();
+  void CameOnScreen();
   void BuildLayout();
   void FormCreate();
   QToolButton* AddToolButton(int left, int width, const char* picture, QSize pictureSize);
@@ -231,6 +243,7 @@ class TMainForm : public QWidget, public Outward {
   std::unique_ptr<SoundBank> sounds_;
   std::unique_ptr<THookHelpSystem> helpSystem_;
   ShellDialogs dialogs_;
+  std::function<void()> makeDialogs_;
 
   int actionDepth_ = 0;
   bool pendingClose_ = false;
@@ -239,6 +252,10 @@ class TMainForm : public QWidget, public Outward {
   bool closed_ = false;
   bool errorShown_ = false;
   bool shownOnce_ = false;
+  bool awaitingFirstFrame_ = false;
+  bool onScreen_ = false;
+  bool makingDialogs_ = false;
+  bool activateWhenOnScreen_ = false;
   // From the first showing until the show effect has ended: no activation handling yet.
   bool startingUp_ = false;
   // Until the first activation, store errors are kept here instead of shown.

@@ -17,11 +17,19 @@ namespace morvane {
 TProgram::TProgram(const std::string& settingsPath, const QString& programDir)
     : ini_(std::make_unique<SettingsStore>(settingsPath)) {
   // The main window comes first: its creation starts the game, and every dialog may use it
-  // (icon, position) from its own creation on.
+  // (icon, position) from its own creation on. The dialogs follow in their fixed order when
+  // first needed or once the window is on screen, whichever comes first.
   mainForm_ = std::make_unique<TMainForm>(*ini_, programDir);
-  TMainForm* main = mainForm_.get();
-  creationOrder_.push_back(main->objectName());
+  creationOrder_.push_back(mainForm_->objectName());
+  mainForm_->SetDialogMaker([this] { MakeDialogs(); });
+}
 
+void TProgram::EnsureDialogs() {
+  mainForm_->MakeDialogs();
+}
+
+void TProgram::MakeDialogs() {
+  TMainForm* main = mainForm_.get();
   // The splash belongs to no window: it is centred on the screen, not over the game.
   splashOwner_ = std::make_unique<TSplash>();
   splash_ = splashOwner_.get();
@@ -54,7 +62,10 @@ TProgram::TProgram(const std::string& settingsPath, const QString& programDir)
 }
 
 TProgram::~TProgram() {
-  if (mainForm_ != nullptr) mainForm_->AttachDialogs(ShellDialogs{});
+  if (mainForm_ != nullptr) {
+    mainForm_->SetDialogMaker(nullptr);
+    mainForm_->AttachDialogs(ShellDialogs{});
+  }
   // Dialogs first, the main window after them, the settings store last.
   delete gameOverDlg_;
   delete tongueDlg_;

@@ -1,5 +1,6 @@
-// The program's windows: created once, hidden, in their fixed order, and destroyed at the end
-// with the settings store released last.
+// The program's windows: created once, hidden, in their fixed order (the main window first,
+// the dialogs once it is on screen or first needed), and destroyed at the end with the
+// settings store released last.
 #pragma once
 
 #include <memory>
@@ -30,18 +31,27 @@ class TProgram {
 
   SettingsStore& ini() { return *ini_; }
   TMainForm* MainForm() const { return mainForm_.get(); }
-  TSplash* Splash() const { return splash_; }
-  TEndGameDlg* EndGameDlg() const { return endGameDlg_; }
-  TGiveUpDlg* GiveUpDlg() const { return giveUpDlg_; }
-  THighscoreDlg* HighscoreDlg() const { return highscoreDlg_; }
-  TInfoDialog* InfoDialog() const { return infoDialog_; }
-  TTongueDlg* TongueDlg() const { return tongueDlg_; }
-  TGameOverDlg* GameOverDlg() const { return gameOverDlg_; }
+  // The dialogs, made first if they are still to be made.
+  TSplash* Splash() { return Made(splash_); }
+  TEndGameDlg* EndGameDlg() { return Made(endGameDlg_); }
+  TGiveUpDlg* GiveUpDlg() { return Made(giveUpDlg_); }
+  THighscoreDlg* HighscoreDlg() { return Made(highscoreDlg_); }
+  TInfoDialog* InfoDialog() { return Made(infoDialog_); }
+  TTongueDlg* TongueDlg() { return Made(tongueDlg_); }
+  TGameOverDlg* GameOverDlg() { return Made(gameOverDlg_); }
 
-  // Object names of the windows in the order they were created.
+  // Object names of the windows made so far, in the order they were made.
   const std::vector<QString>& CreationOrder() const { return creationOrder_; }
 
  private:
+  void MakeDialogs();
+  void EnsureDialogs();
+  template <typename Dialog>
+  Dialog* Made(Dialog*& dialog) {
+    EnsureDialogs();
+    return dialog;
+  }
+
   std::unique_ptr<SettingsStore> ini_;
   std::unique_ptr<TMainForm> mainForm_;
   std::unique_ptr<TSplash> splashOwner_;

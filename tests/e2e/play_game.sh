@@ -155,7 +155,15 @@ if [ $x11 = yes ]; then
   has_window "Splash" 200 150 || splash_state="splash already gone"
   log "nothing of the show effect left at $shot_ms ms after the start ($splash_state)"
 fi
-if splash=$(find_window "Splash" 200 150); then
+# Clicked once it has settled where the desktop put it (a compositor may still place it).
+splash=""
+for _ in $(seq 20); do
+  first=$(find_window "Splash" 200 150) || break
+  sleep 0.15
+  again=$(find_window "Splash" 200 150) || break
+  if [ "$first" = "$again" ]; then splash=$again; break; fi
+done
+if [ -n "$splash" ]; then
   click_window "$splash" 100 75
   wait_for 3 no_window "Splash" 200 150 || fail "the splash did not close on a click"
 fi

@@ -241,6 +241,9 @@ class Keys : public ShellTest {
     Main().show();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    // As on a desktop, where no key comes within the moment after the first frame in which
+    // the dialogs are made.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_->CreationOrder().size() == 8; }));
     state().paused = false;
   }
   GameState& state() { return Main().game().mutableState(); }

@@ -17,10 +17,32 @@ namespace {
 using Startup = ShellTest;
 
 TEST_F(Startup, CreatesTheEightWindowsInOrderWithTheGameAlreadyRunning) {
+  Preset("tongue", "0");
   TProgram& program = Start();
+  // The dialogs wait until the main window's first frame is out.
+  EXPECT_EQ(program.CreationOrder(), std::vector<QString>{"MainForm"});
+  bool madeBeforeSplash = false;
+  ModalScript script({Inspect([&](QWidget*) { madeBeforeSplash = program.CreationOrder().size() == 8; },
+                              [](QWidget* splash) { static_cast<TSplash*>(splash)->Click(); })});
+  Main().ShowFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }));
   const std::vector<QString> expected{"MainForm",     "Splash",     "EndGameDlg", "GiveUpDlg",
                                       "HighscoreDlg", "InfoDialog", "TongueDlg",  "GameOverDlg"};
   EXPECT_EQ(program.CreationOrder(), expected);
+  EXPECT_TRUE(madeBeforeSplash);
+}
+
+TEST_F(Startup, ADialogNeededBeforeTheFirstFrameIsMadeThere) {
+  TProgram& program = Start();
+  EXPECT_NE(program.GiveUpDlg(), nullptr);
+  EXPECT_EQ(program.CreationOrder().size(), 8u);
+  // Made once only.
+  EXPECT_EQ(program.GiveUpDlg(), program.GiveUpDlg());
+  EXPECT_EQ(program.CreationOrder().size(), 8u);
+}
+
+TEST_F(Startup, BuildsTheMainWindowWithTheGameAlreadyRunning) {
+  Start();
 
   TMainForm& main = Main();
   EXPECT_FALSE(main.isVisible());
