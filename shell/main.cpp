@@ -13,10 +13,12 @@
 #include "shell/compositor_guard.h"
 #include "shell/main_form.h"
 #include "shell/program.h"
+#include "shell/server_frames.h"
 
 int main(int argc, char** argv) {
   morvane::ConfigureBoardScaling();
   QApplication app(argc, argv);
+  morvane::PreferServerFrames();
   morvane::TCompositorGuard::InstallIfNeeded(app);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
   // On X11 the name is the class in WM_CLASS, which ties the window to the desktop entry
