@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -259,6 +260,10 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
       for (std::size_t i = 0; i < parsed.size(); ++i) {
         if (usable[i]) clips_[i] = resample(parsed[i]);
       }
+      parsed.clear();
+      parsed.shrink_to_fit();
+      // The conversion's working memory lies free in this thread's own heap: hand it back.
+      malloc_trim(0);
       device_->clips = &clips_;
       ready_.store(true, std::memory_order_release);
     }
