@@ -97,21 +97,33 @@ void Star(QPainter& p, QPointF c, double r) {
   p.drawPolygon(s);
 }
 
-void DrawPattern(QPainter& p, const Gift& g, const QRectF& face) {
+// How a wrapping's pattern is spaced, in units of the pattern's size `s`.
+struct PatternSpacing {
+  double stripeStart, stripeStep, stripeWidth;         // 1: upright stripes
+  double dotStart, dotRowStep, dotRowShift, dotStep;   // 2: dots, every other row shifted
+  double starStart, starStep, starRowShift, starSize;  // 4: stars, likewise
+  double bandStep, bandWidth;                          // 5: slanted bands
+};
+
+// The pattern of kind `pattern` (0 for a plain wrapping, 3 for a chequer) over `face` in `ink`.
+void FillPattern(QPainter& p, int pattern, const QColor& ink, const QRectF& face, double s,
+                 const PatternSpacing& k) {
+  if (pattern == 0) return;
   p.save();
   p.setClipRect(face, Qt::IntersectClip);
   p.setPen(Qt::NoPen);
-  p.setBrush(g.ink);
-  const double s = std::clamp(g.w / 6.0, 2.6, 4.5);
-  switch (g.pattern) {
+  p.setBrush(ink);
+  switch (pattern) {
     case 1:
-      for (double x = face.left() + s * 0.5; x < face.right(); x += s * 2)
-        p.drawRect(QRectF(x, face.top(), s * 0.8, face.height()));
+      for (double x = face.left() + s * k.stripeStart; x < face.right(); x += s * k.stripeStep)
+        p.drawRect(QRectF(x, face.top(), s * k.stripeWidth, face.height()));
       break;
     case 2:
-      for (double y = face.top() + s * 0.6, row = 0; y < face.bottom() + s; y += s * 1.3, ++row) {
-        for (double x = face.left() + s * (0.6 + 0.7 * (static_cast<int>(row) % 2));
-             x < face.right() + s; x += s * 1.4) {
+      for (double y = face.top() + s * k.dotStart, row = 0; y < face.bottom() + s;
+           y += s * k.dotRowStep, ++row) {
+        for (double x =
+                 face.left() + s * (k.dotStart + k.dotRowShift * (static_cast<int>(row) % 2));
+             x < face.right() + s; x += s * k.dotStep) {
           p.drawEllipse(QPointF(x, y), s * 0.3, s * 0.3);
         }
       }
@@ -125,19 +137,21 @@ void DrawPattern(QPainter& p, const Gift& g, const QRectF& face) {
       }
       break;
     case 4:
-      for (double y = face.top() + s * 0.9, row = 0; y < face.bottom() + s; y += s * 1.8, ++row) {
-        for (double x = face.left() + s * (0.9 + 0.9 * (static_cast<int>(row) % 2));
-             x < face.right() + s; x += s * 1.8) {
-          Star(p, QPointF(x, y), s * 0.5);
+      for (double y = face.top() + s * k.starStart, row = 0; y < face.bottom() + s;
+           y += s * k.starStep, ++row) {
+        for (double x =
+                 face.left() + s * (k.starStart + k.starRowShift * (static_cast<int>(row) % 2));
+             x < face.right() + s; x += s * k.starStep) {
+          Star(p, QPointF(x, y), s * k.starSize);
         }
       }
       break;
     case 5:
-      for (double x = face.left() - face.height(); x < face.right(); x += s * 2) {
+      for (double x = face.left() - face.height(); x < face.right(); x += s * k.bandStep) {
         QPolygonF band;
         band << QPointF(x, face.bottom()) << QPointF(x + face.height(), face.top())
-             << QPointF(x + face.height() + s * 0.8, face.top())
-             << QPointF(x + s * 0.8, face.bottom());
+             << QPointF(x + face.height() + s * k.bandWidth, face.top())
+             << QPointF(x + s * k.bandWidth, face.bottom());
         p.drawPolygon(band);
       }
       break;
@@ -145,6 +159,23 @@ void DrawPattern(QPainter& p, const Gift& g, const QRectF& face) {
       break;
   }
   p.restore();
+}
+
+void DrawPattern(QPainter& p, const Gift& g, const QRectF& face) {
+  constexpr PatternSpacing kGiftSpacing{.stripeStart = 0.5,
+                                        .stripeStep = 2,
+                                        .stripeWidth = 0.8,
+                                        .dotStart = 0.6,
+                                        .dotRowStep = 1.3,
+                                        .dotRowShift = 0.7,
+                                        .dotStep = 1.4,
+                                        .starStart = 0.9,
+                                        .starStep = 1.8,
+                                        .starRowShift = 0.9,
+                                        .starSize = 0.5,
+                                        .bandStep = 2,
+                                        .bandWidth = 0.8};
+  FillPattern(p, g.pattern, g.ink, face, std::clamp(g.w / 6.0, 2.6, 4.5), kGiftSpacing);
 }
 
 void DrawBow(QPainter& p, const Gift& g, QPointF c) {
@@ -525,53 +556,20 @@ QPen Outline(const QColor& c, double width = 0.55) {
 }
 
 void Pattern(QPainter& p, int pattern, const QColor& ink, const QRectF& face, double s) {
-  if (pattern == 0) return;
-  p.save();
-  p.setClipRect(face, Qt::IntersectClip);
-  p.setPen(Qt::NoPen);
-  p.setBrush(ink);
-  switch (pattern) {
-    case 1:
-      for (double x = face.left() + s * 0.4; x < face.right(); x += s * 1.8)
-        p.drawRect(QRectF(x, face.top(), s * 0.7, face.height()));
-      break;
-    case 2:
-      for (double y = face.top() + s * 0.5, row = 0; y < face.bottom() + s; y += s * 1.2, ++row) {
-        for (double x = face.left() + s * (0.5 + 0.65 * (static_cast<int>(row) % 2));
-             x < face.right() + s; x += s * 1.3) {
-          p.drawEllipse(QPointF(x, y), s * 0.3, s * 0.3);
-        }
-      }
-      break;
-    case 3:
-      for (double y = face.top(), row = 0; y < face.bottom(); y += s, ++row) {
-        for (double x = face.left() + (static_cast<int>(row) % 2) * s; x < face.right();
-             x += 2 * s) {
-          p.drawRect(QRectF(x, y, s, s));
-        }
-      }
-      break;
-    case 4:
-      for (double y = face.top() + s * 0.8, row = 0; y < face.bottom() + s; y += s * 1.7, ++row) {
-        for (double x = face.left() + s * (0.8 + 0.85 * (static_cast<int>(row) % 2));
-             x < face.right() + s; x += s * 1.7) {
-          Star(p, QPointF(x, y), s * 0.55);
-        }
-      }
-      break;
-    case 5:
-      for (double x = face.left() - face.height(); x < face.right(); x += s * 1.9) {
-        QPolygonF band;
-        band << QPointF(x, face.bottom()) << QPointF(x + face.height(), face.top())
-             << QPointF(x + face.height() + s * 0.75, face.top())
-             << QPointF(x + s * 0.75, face.bottom());
-        p.drawPolygon(band);
-      }
-      break;
-    default:
-      break;
-  }
-  p.restore();
+  constexpr PatternSpacing kPileSpacing{.stripeStart = 0.4,
+                                        .stripeStep = 1.8,
+                                        .stripeWidth = 0.7,
+                                        .dotStart = 0.5,
+                                        .dotRowStep = 1.2,
+                                        .dotRowShift = 0.65,
+                                        .dotStep = 1.3,
+                                        .starStart = 0.8,
+                                        .starStep = 1.7,
+                                        .starRowShift = 0.85,
+                                        .starSize = 0.55,
+                                        .bandStep = 1.9,
+                                        .bandWidth = 0.75};
+  FillPattern(p, pattern, ink, face, s, kPileSpacing);
 }
 
 // A bow of two loops, two tails and a knot, its knot at `c`.
