@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "assets/morvane_assets.h"
 #include "presentation/wave.h"
@@ -40,38 +39,40 @@ struct SdlCalls {
 
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
-// Loads the library once for the program's life (it is never unloaded: its threads may
-// outlive a bank). Null, with `error` set, when it cannot be had.
-const SdlCalls* LoadSdl(std::string& error) {
-  static std::once_flag once;
-  static SdlCalls calls;
-  static std::string failure;
-  static bool loaded = false;
-  std::call_once(once, [] {
-    void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      failure = why != nullptr ? why : kSdlLibrary;
-      return;
-    }
-#define MORVANE_SDL_LOOKUP(name)                                                             \
-  calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, "SDL_" #name));        \
-  if (calls.name == nullptr) {                                                               \
-    failure = std::string(kSdlLibrary) + " lacks SDL_" #name;                               \
-    return;                                                                                  \
+struct SdlLibrary {
+  SdlCalls calls;
+  std::string failure;  // empty when every call was found
+};
+
+SdlLibrary LoadSdl() {
+  SdlLibrary sdl;
+  void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    sdl.failure = why != nullptr ? why : kSdlLibrary;
+    return sdl;
   }
-    MORVANE_SDL_CALLS(MORVANE_SDL_LOOKUP)
+#define MORVANE_SDL_LOOKUP(name)                                                             \
+  sdl.calls.name = reinterpret_cast<decltype(sdl.calls.name)>(dlsym(library, "SDL_" #name)); \
+  if (sdl.calls.name == nullptr) {                                                           \
+    sdl.failure = std::string(kSdlLibrary) + " lacks SDL_" #name;                            \
+    return sdl;                                                                              \
+  }
+  MORVANE_SDL_CALLS(MORVANE_SDL_LOOKUP)
 #undef MORVANE_SDL_LOOKUP
-    loaded = true;
-  });
-  if (!loaded) error = failure;
-  return loaded ? &calls : nullptr;
+  return sdl;
 }
 
-// Valid once LoadSdl has succeeded, which every caller below comes after.
+// Loaded once for the program's life, by the first opener (it is never unloaded: its threads
+// may outlive a bank).
+const SdlLibrary& Library() {
+  static const SdlLibrary library = LoadSdl();
+  return library;
+}
+
+// Every call below comes after the opener has found the library complete.
 const SdlCalls& Sdl() {
-  std::string unused;
-  return *LoadSdl(unused);
+  return Library().calls;
 }
 
 }  // namespace
@@ -238,9 +239,8 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
     images.shrink_to_fit();
 
     // A bank closed before its device opened does not open it at all.
-    std::string missing;
-    if (!device_->quit.load() && LoadSdl(missing) == nullptr) {
-      ReportOnce("device", "no sound output (" + missing + "); the game plays silently");
+    if (!device_->quit.load() && !Library().failure.empty()) {
+      ReportOnce("device", "no sound output (" + Library().failure + "); the game plays silently");
     } else if (!device_->quit.load()) {
       // Ctrl+C and the like must stay with the program, not become SDL events nobody reads.
       Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

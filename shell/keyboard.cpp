@@ -186,8 +186,7 @@ void TKeyboard::ReturnFocus() {
 TKeyboard::~TKeyboard() = default;
 
 void TKeyboard::WatchDialog(QDialog* dialog) {
-  dialog->removeEventFilter(this);  // never twice
-  dialog->installEventFilter(this);
+  dialog->installEventFilter(this);  // Qt keeps one installation per filter
 }
 
 bool TKeyboard::eventFilter(QObject* watched, QEvent* event) {

@@ -101,8 +101,8 @@ class TKeyboard : public QObject {
   ~TKeyboard() override;
 
   KeyActions& actions() { return *actions_; }
-  // Gives the focus back to the game when `dialog` closes. Dialogs of the main window made
-  // before it was first shown are met on their own.
+  // Gives the focus back to the game when `dialog` closes. Other dialogs of the main window
+  // (message boxes) are met on their own when first polished.
   void WatchDialog(QDialog* dialog);
 
  protected:

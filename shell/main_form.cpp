@@ -72,40 +72,25 @@ bool& ShowEffectEverywhere() {
   return on;
 }
 
-// Lets a nested wait end when the window it watches is mapped.
+// Calls `then` once, when the window it watches is first on screen.
 class ExposureWatch : public QObject {
  public:
-  ExposureWatch(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) {
+  ExposureWatch(QWindow* window, std::function<void()> then, QObject* parent = nullptr)
+      : QObject(parent), window_(window), then_(std::move(then)) {
     window->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Expose && window_->isExposed()) loop_.quit();
-    return false;
-  }
-
- private:
-  QWindow* window_;
-  QEventLoop& loop_;
-};
-
-// Calls `then` once, when the window it watches is first on screen.
-class FirstExposure : public QObject {
- public:
-  FirstExposure(QWindow* window, std::function<void()> then)
-      : QObject(window), then_(std::move(then)) {
-    window->installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && then_) {
-      std::function<void()> then = std::move(then_);
+    if (e->type() == QEvent::Expose && window_->isExposed() && then_) {
+      window_->removeEventFilter(this);
+      const std::function<void()> then = std::move(then_);
       then_ = nullptr;
-      deleteLater();
       then();
     }
     return false;
   }
 
  private:
+  QWindow* window_;
   std::function<void()> then_;
 };
 
@@ -317,7 +302,7 @@ void TMainForm::AwaitFirstFrame() {
   if (windowHandle() == nullptr || windowHandle()->isExposed()) {
     afterFirstFrame();
   } else {
-    new FirstExposure(windowHandle(), afterFirstFrame);
+    new ExposureWatch(windowHandle(), afterFirstFrame, windowHandle());
     QTimer::singleShot(1000, this, &TMainForm::CameOnScreen);
   }
 }
@@ -588,7 +573,7 @@ void TMainForm::WaitUntilFramed() {
   if (handle == nullptr) return;
   if (!handle->isExposed()) {
     QEventLoop loop;
-    ExposureWatch watch(handle, loop);
+    ExposureWatch watch(handle, [&loop] { loop.quit(); });
     // A window manager that never maps the window must not hold the game up.
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
