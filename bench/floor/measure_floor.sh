@@ -198,22 +198,28 @@ echo "floor benchmark: $runs runs each, idle over $idle_seconds s, sound: $sound
 echo "  game: $game"
 echo "  bare: $bare"
 
+# Both programs on one display server, interleaved, then the report.
+measure_both() {
+  local server=$1 title=$2 run
+  # One launch of each first, so that neither pays alone for a cold start of the server.
+  measure_one "$server" bare "$bare" warm-up; measure_one "$server" game "$game" warm-up
+  for run in $(seq 1 "$runs"); do
+    # Alternate which program goes first, so neither always runs on a warmer machine.
+    if [ $((run % 2)) -eq 1 ]; then
+      measure_one "$server" bare "$bare"; measure_one "$server" game "$game"
+    else
+      measure_one "$server" game "$game"; measure_one "$server" bare "$bare"
+    fi
+  done
+  report "$server" "$title"
+}
+
 # --- X11 ----------------------------------------------------------------------------------------
 start_xvfb || { echo "bench: Xvfb did not start"; exit 1; }
 pids+=("$xvfb_pid")
 export QT_QPA_PLATFORM=xcb
 start_map_watcher
-# One launch of each first, so that neither pays alone for a cold start of the server.
-measure_one x11 bare "$bare" warm-up; measure_one x11 game "$game" warm-up
-for run in $(seq 1 "$runs"); do
-  # Alternate which program goes first, so neither always runs on a warmer machine.
-  if [ $((run % 2)) -eq 1 ]; then
-    measure_one x11 bare "$bare"; measure_one x11 game "$game"
-  else
-    measure_one x11 game "$game"; measure_one x11 bare "$bare"
-  fi
-done
-report x11 "X11 (Xvfb)"
+measure_both x11 "X11 (Xvfb)"
 unset DISPLAY
 
 # --- Wayland ------------------------------------------------------------------------------------
@@ -222,12 +228,4 @@ weston --backend=headless-backend.so --socket=floor-wayland --idle-time=0 \
 pids+=($!)
 wait_for 10 test -S "$XDG_RUNTIME_DIR/floor-wayland" || { echo "bench: weston did not start"; cat "$work/weston.log"; exit 1; }
 export WAYLAND_DISPLAY=floor-wayland QT_QPA_PLATFORM=wayland
-measure_one wayland bare "$bare" warm-up; measure_one wayland game "$game" warm-up
-for run in $(seq 1 "$runs"); do
-  if [ $((run % 2)) -eq 1 ]; then
-    measure_one wayland bare "$bare"; measure_one wayland game "$game"
-  else
-    measure_one wayland game "$game"; measure_one wayland bare "$bare"
-  fi
-done
-report wayland "Wayland (weston, headless)"
+measure_both wayland "Wayland (weston, headless)"
