@@ -8,12 +8,25 @@
 #                                       output at the screen's top-left corner)
 #   stop_desktop                        ends what start_desktop started (also on EXIT when
 #                                       the caller's trap calls it)
+#   e2e_fail PREFIX PICTURE MESSAGE     the run's failure report (see below)
 #
 # Each started process's id is kept, and only those are ended.
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 desktop_pids=()
+
+# e2e_fail PREFIX PICTURE MESSAGE...: ends the run as failed, with the message, a picture of
+# the screen in PICTURE (none when empty or no display is up) and the game's own output
+# ($work/game.log), each line marked with PREFIX.
+e2e_fail() {
+  local prefix=$1 picture=$2
+  shift 2
+  echo "$prefix: FAIL: $*" >&2
+  if [ -n "$picture" ] && [ -n "${DISPLAY:-}" ]; then import -window root "$picture" 2>/dev/null || true; fi
+  [ -f "$work/game.log" ] && sed "s/^/$prefix: game: /" "$work/game.log" >&2
+  exit 1
+}
 desktop_kind=""
 
 _desktop_tools() {

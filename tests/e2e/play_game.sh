@@ -31,12 +31,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  echo "e2e[$desktop]: FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then import -window root "$artifacts/$shots-failure.png" 2>/dev/null || true; fi
-  [ -f "$work/game.log" ] && sed 's/^/e2e: game: /' "$work/game.log" >&2
-  exit 1
-}
+fail() { e2e_fail "e2e[$desktop]" "$artifacts/$shots-failure.png" "$@"; }
 log() { echo "e2e[$desktop]: $*"; }
 
 # --- a private desktop --------------------------------------------------------------------
@@ -80,6 +75,17 @@ check_dialog_place() {  # handle, name for the log
 }
 
 # Answers the quit confirmation with Yes (and the high-score offer, if any, with Cancel).
+# answer_dialog TITLE WIDTH HEIGHT WHAT X Y: waits for the dialog, checks where it was placed,
+# clicks (X, Y) in it and waits until it has closed.
+answer_dialog() {
+  local title=$1 width=$2 height=$3 what=$4 dialog
+  wait_for 5 has_window "$title" "$width" "$height" || fail "no $what"
+  dialog=$(find_window "$title" "$width" "$height")
+  check_dialog_place "$dialog" "$what"
+  click_window "$dialog" "$5" "$6"
+  wait_for 3 no_window "$title" "$width" "$height" || fail "the $what did not close"
+}
+
 quit_game() {
   click_window "$main" 128 16  # ExitBtn
   wait_for 5 has_window "Morvane" 261 103 || fail "no quit confirmation"
@@ -168,28 +174,16 @@ if [ -n "$splash" ]; then
   wait_for 3 no_window "Splash" 200 150 || fail "the splash did not close on a click"
 fi
 
-wait_for 5 has_window "Morvane V2.3" 320 91 || fail "no language choice on the first start"
-tongue=$(find_window "Morvane V2.3" 320 91)
-check_dialog_place "$tongue" "language choice"
-click_window "$tongue" 194 61  # "Ich spreche deutsch."
-wait_for 3 no_window "Morvane V2.3" 320 91 || fail "the language choice did not close"
+answer_dialog "Morvane V2.3" 320 91 "language choice" 194 61  # "Ich spreche deutsch."
 log "German chosen"
 
 # The about dialog: placed like the others, closed with OK.
 click_window "$main" 448 16  # InfoBtn
-wait_for 5 has_window "Info über ..." 309 322 || fail "no about dialog"
-about=$(find_window "Info über ..." 309 322)
-check_dialog_place "$about" "about dialog"
-click_window "$about" 260 303  # OK
-wait_for 3 no_window "Info über ..." 309 322 || fail "the about dialog did not close"
+answer_dialog "Info über ..." 309 322 "about dialog" 260 303  # OK
 
 # The high-score table, shown without an entry, and closed.
 click_window "$main" 100 16  # HighScoreBtn
-wait_for 5 has_window "Morvane - Bestenliste" 360 329 || fail "no high-score table"
-table=$(find_window "Morvane - Bestenliste" 360 329)
-check_dialog_place "$table" "high-score table"
-click_window "$table" 231 309  # Cancel
-wait_for 3 no_window "Morvane - Bestenliste" 360 329 || fail "the high-score table did not close"
+answer_dialog "Morvane - Bestenliste" 360 329 "high-score table" 231 309  # Cancel
 
 if [ "$desktop" = openbox ]; then
   # The rules open beside the game: right of it, else left, over it only by what is missing.

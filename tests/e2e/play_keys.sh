@@ -25,12 +25,7 @@ source "$(dirname "$0")/desktop.sh"
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  echo "e2e-keys: FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then import -window root "$artifacts/e2e-keys-failure.png" 2>/dev/null || true; fi
-  [ -f "$work/game.log" ] && sed 's/^/e2e-keys: game: /' "$work/game.log" >&2
-  exit 1
-}
+fail() { e2e_fail "e2e-keys" "$artifacts/e2e-keys-failure.png" "$@"; }
 log() { echo "e2e-keys: $*"; }
 
 start_desktop bare || fail "no X server"

@@ -31,12 +31,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  echo "e2e: FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then import -window root "$artifacts/scale-failure.png" 2>/dev/null || true; fi
-  [ -f "$work/game.log" ] && sed 's/^/e2e: game: /' "$work/game.log" >&2
-  exit 1
-}
+fail() { e2e_fail "e2e" "$artifacts/scale-failure.png" "$@"; }
 log() { echo "e2e: $*"; }
 
 source "$here/desktop.sh"

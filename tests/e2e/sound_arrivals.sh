@@ -35,11 +35,7 @@ source "$here/desktop.sh"
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  echo "e2e sound: FAIL: $*" >&2
-  [ -f "$work/game.log" ] && sed 's/^/e2e sound: game: /' "$work/game.log" >&2
-  exit 1
-}
+fail() { e2e_fail "e2e sound" "" "$@"; }
 log() { echo "e2e sound: $*"; }
 
 start_desktop bare || fail "no X server"
