@@ -47,6 +47,32 @@ void Game::Timer() {
   out_.SetTimer1Enabled(true);
 }
 
+int Game::QuietTicks() const {
+  if (state_.gameOver || state_.paused) return kTicksNeverAct;
+  std::uint32_t onBoard = 0;  // bit (c - 50) set when special code c is on the board
+  for (int i = 0; i < kColumns; ++i) {
+    for (int j = 1; j <= state_.counts[i]; ++j) {
+      const std::int32_t c = AbsCode(state_.columns[i][j]);
+      if (c >= 50 && c <= 65) onBoard |= 1u << (c - 50);
+    }
+  }
+  // Every twentieth tick brings a parcel, so the answer is below 20.
+  for (int ahead = 0;; ++ahead) {
+    const std::int32_t tick =
+        static_cast<std::int32_t>((std::int64_t{state_.tick} + ahead) % kTickWrap);
+    for (std::int32_t c = 50; c <= 65; ++c) {
+      if ((onBoard & (1u << (c - 50))) != 0 && tick % PhasePeriod(c) == 0) return ahead;
+    }
+    if ((std::int64_t{tick} + 1) % kTickWrap % 20 == 0) return ahead;
+  }
+}
+
+void Game::CountQuietTicks(int n) {
+  n = std::min(n, QuietTicks());
+  if (n <= 0 || state_.gameOver || state_.paused) return;
+  state_.tick = static_cast<std::int32_t>((std::int64_t{state_.tick} + n) % kTickWrap);
+}
+
 void Game::Arrive() {
   const int column = random_.Next(kColumns);
   const std::int32_t code = ChooseArrival(column);

@@ -1,6 +1,7 @@
 // Game: the rules of the game on one GameState, reaching out only through Outward.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "game_state.h"
@@ -40,6 +41,13 @@ class Game {
   void ChangeTilesLeft(std::int32_t delta);
 
   // Clock.
+  // How many of the coming ticks would do nothing but count: no special changes phase and no
+  // parcel arrives. While paused or over, ticks do nothing at all: kTicksNeverAct.
+  static constexpr int kTicksNeverAct = INT32_MAX;
+  int QuietTicks() const;
+  // Counts up to n ticks, no more than QuietTicks allows, exactly as that many Timer calls
+  // would, but without their round trip through the clock.
+  void CountQuietTicks(int n);
   std::int32_t ChooseArrival(int column);
   void EndByOverflow(int column, std::int32_t code);
 

@@ -252,10 +252,10 @@ void TMainForm::BuildLayout() {
   tavrixLabel_->setGeometry(421, 303, 67, 18);
   tavrixLabel_->hide();
 
-  timer1_.setObjectName(QStringLiteral("Timer1"));
   timer1_.setInterval(100);
-  timer1_.setTimerType(Qt::PreciseTimer);
-  connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer);
+  timer1_.SetGame({[this] { return game_.QuietTicks(); },
+                   [this](int n) { game_.CountQuietTicks(n); }});
+  connect(&timer1_, &GameClock::tick, this, &TMainForm::Timer);
 
   pacer_ = std::make_unique<Pacer>(box_);
   InstallWindowKeys();
@@ -433,11 +433,17 @@ void TMainForm::EnterHighscore(std::int32_t score) {
 // --- Game actions ----------------------------------------------------------------------
 
 void TMainForm::RunAction(const std::function<void()>& action) {
-  if (actionDepth_ == 0) BeginUserAction();
+  if (actionDepth_ == 0) {
+    BeginUserAction();
+    timer1_.CatchUp();
+  }
   ++actionDepth_;
   action();
   --actionDepth_;
-  if (actionDepth_ == 0) AfterAction();
+  if (actionDepth_ == 0) {
+    AfterAction();
+    timer1_.EventEnded();
+  }
 }
 
 void TMainForm::AfterAction() {
@@ -459,7 +465,9 @@ void TMainForm::PauseForMinimise() {
 void TMainForm::Timer() {
   // A tick inside an animation's wait would start a game action within another.
   if (pacer_->waiting()) return;
-  RunAction([this] { game_.Timer(); });
+  RunAction([this] {
+    if (timer1_.TakeDueTick()) game_.Timer();
+  });
 }
 
 void TMainForm::Restart() {

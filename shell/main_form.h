@@ -22,6 +22,7 @@
 #include "presentation/pacer.h"
 #include "presentation/sound_bank.h"
 #include "presentation/sprite_sheets.h"
+#include "shell/game_clock.h"
 
 class QFrame;
 class QShortcut;
@@ -138,7 +139,7 @@ class TMainForm : public QWidget, public Outward {
 
   // Parts, for the program's wiring and for tests.
   Game& game() { return game_; }
-  QTimer& Timer1() { return timer1_; }
+  GameClock& Timer1() { return timer1_; }
   BoardView* box() const { return box_; }
   ColumnCursor& cursor() { return cursor_; }
   TKeyboard& keyboard() { return *keyboard_; }
@@ -237,7 +238,7 @@ class TMainForm : public QWidget, public Outward {
   TClickLabel* pauseText_ = nullptr;
   QLabel* nextLevelLabel_ = nullptr;
   TLinkLabel* tavrixLabel_ = nullptr;
-  QTimer timer1_;
+  GameClock timer1_;
 
   std::unique_ptr<Pacer> pacer_;
   std::unique_ptr<SoundBank> sounds_;

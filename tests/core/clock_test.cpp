@@ -1,4 +1,6 @@
 // The game clock: phases, arrivals, the arrival rule, the end by overflow, pause and resume.
+#include <random>
+
 #include "core/tables.h"
 #include "tests/core/fixture.h"
 
@@ -222,6 +224,59 @@ TEST_F(ClockTest, PausedTicksStandStill) {
   out.ClearLog();
   game.boxClick();  // not paused
   EXPECT_TRUE(out.log.empty());
+}
+
+// The clock sleeps through the ticks that QuietTicks names, so they must be exactly the ticks
+// that change nothing, and counting them must leave the game as the ticks themselves would.
+TEST_F(ClockTest, QuietTicksAreExactlyTheTicksThatOnlyCount) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> ordinary(1, 31), special(50, 65), sign(0, 1), percent(0, 99);
+  for (int round = 0; round < 300; ++round) {
+    SetPlaying(s());
+    // Column 0 stays empty for the arrival, so that it can be scripted.
+    for (int c = 1; c < kColumns; ++c) {
+      std::vector<std::int32_t> codes(std::uniform_int_distribution<int>(0, 12)(gen));
+      for (auto& code : codes) {
+        code = percent(gen) < 15 ? special(gen) * (sign(gen) ? -1 : 1) : ordinary(gen);
+      }
+      SetColumn(s(), c, codes);
+    }
+    s().tick = round % 3 == 0 ? kTickWrap - 1 - round % 40 : std::uniform_int_distribution<int>(0, 999)(gen);
+    Ready();
+    const GameState before = s();
+    const int quiet = game.QuietTicks();
+    ASSERT_LT(quiet, 20);
+
+    game.CountQuietTicks(quiet + 3);  // never beyond the quiet ones
+    const std::int32_t counted = s().tick;
+    s().tick = before.tick;
+    for (int t = 0; t < quiet; ++t) game.Timer();
+    EXPECT_EQ(s().tick, counted) << "round " << round;
+    EXPECT_EQ(s().columns, before.columns) << "round " << round;
+    EXPECT_EQ(out.log.size(), 2u * quiet) << "round " << round;
+    EXPECT_TRUE(WithPrefix(out.log, "timer").size() == out.log.size()) << "round " << round;
+
+    out.ClearLog();
+    if ((std::int64_t{s().tick} + 1) % kTickWrap % 20 == 0) ScriptArrival(rnd, 1, 0, 0);
+    game.Timer();
+    EXPECT_GT(out.log.size(), 2u) << "round " << round << ": the tick after the quiet ones acts";
+  }
+}
+
+TEST_F(ClockTest, WhilePausedOrOverNoTickEverActs) {
+  SetColumn(s(), 1, {50, 7});
+  s().tick = 5;
+  Ready();
+  EXPECT_EQ(game.QuietTicks(), 1);  // tick 6 changes the phase of 50
+  game.Pause();
+  EXPECT_EQ(game.QuietTicks(), Game::kTicksNeverAct);
+  game.CountQuietTicks(40);
+  EXPECT_EQ(s().tick, 5);
+  s().paused = false;
+  s().gameOver = true;
+  EXPECT_EQ(game.QuietTicks(), Game::kTicksNeverAct);
+  game.CountQuietTicks(40);
+  EXPECT_EQ(s().tick, 5);
 }
 
 TEST_F(ClockTest, PauseIsRefusedAfterTheGameHasEnded) {
