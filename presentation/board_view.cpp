@@ -83,7 +83,13 @@ QPoint BoardView::BoardPoint(QPointF position) const {
 
 void BoardView::BoardChanged(int x, int y, int w, int h) {
   const QRect changed(x, y, w, h);
-  dirty_ = dirty_.isNull() ? changed : dirty_ | changed;
+  if (scaledValid_ && IsWhole(scaledFor_)) {
+    // Only the cell itself: pending changes far apart would otherwise merge into one large
+    // rectangle to convert at the next paint.
+    CopyBoardPixels(changed);
+  } else {
+    dirty_ = dirty_.isNull() ? changed : dirty_ | changed;
+  }
   UpdateBoardArea(changed);
   // The cursor's frame follows the top of its column.
   if (cursor_ != nullptr && cursor_->visible()) {
@@ -111,6 +117,18 @@ bool BoardView::IsWhole(const BoardPlacement& placement) {
   return placement.scale == std::round(placement.scale);
 }
 
+void BoardView::CopyBoardPixels(const QRect& boardRect) {
+  const Surface& surface = board_.surface();
+  const QRect r = boardRect & QRect(0, 0, surface.width(), surface.height()) & scaled_.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const std::uint8_t* s = surface.row(y) + r.left() * Surface::kBytesPerPixel;
+    auto* d = reinterpret_cast<std::uint32_t*>(scaled_.scanLine(y)) + r.left();
+    for (int x = 0; x < r.width(); ++x, s += Surface::kBytesPerPixel) {
+      d[x] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
+    }
+  }
+}
+
 void BoardView::RefreshScaled(const BoardPlacement& placement) {
   const Surface& surface = board_.surface();
   if (IsWhole(placement)) {
@@ -121,13 +139,7 @@ void BoardView::RefreshScaled(const BoardPlacement& placement) {
       scaled_ = QImage(all.size(), QImage::Format_RGB32);
       changed = all;
     }
-    for (int y = changed.top(); y <= changed.bottom(); ++y) {
-      const std::uint8_t* s = surface.row(y) + changed.left() * Surface::kBytesPerPixel;
-      auto* d = reinterpret_cast<std::uint32_t*>(scaled_.scanLine(y)) + changed.left();
-      for (int x = 0; x < changed.width(); ++x, s += Surface::kBytesPerPixel) {
-        d[x] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
-      }
-    }
+    CopyBoardPixels(changed);
     scaledFor_ = placement;
     scaledValid_ = true;
     dirty_ = QRect();
@@ -156,18 +168,37 @@ void BoardView::RefreshScaled(const BoardPlacement& placement) {
 }
 
 void BoardView::Present(QPainter& painter, const QRect& area) {
+  Present(painter, QRegion(area));
+}
+
+void BoardView::Present(QPainter& painter, const QRegion& region) {
   ++paintCount_;
   const BoardPlacement placement = Placement();
   RefreshScaled(placement);
 
   const QTransform widgetToGrid = DeviceGrid(painter.deviceTransform());
   const QTransform gridToWidget = widgetToGrid.inverted();
-  const QRect gridArea = widgetToGrid.mapRect(QRectF(area)).toAlignedRect();
-  const QRect boardRect(placement.left, placement.top, placement.width, placement.height);
-
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.setWorldTransform(gridToWidget);
+  // Rectangle by rectangle: under a clip of one rectangle the board is copied line by line,
+  // where a clip of several would take the toolkit's general (and threaded) path.
+  for (const QRect& area : region) {
+    const QRect gridArea = widgetToGrid.mapRect(QRectF(area)).toAlignedRect();
+    painter.setClipRect(gridArea);
+    PresentArea(painter, placement, gridArea);
+  }
+  painter.setClipping(false);
+  if (cursor_ != nullptr) {
+    painter.setWorldTransform(BoardToDevice(placement) * gridToWidget);
+    cursor_->Paint(painter);
+  }
+  painter.restore();
+}
+
+void BoardView::PresentArea(QPainter& painter, const BoardPlacement& placement,
+                            const QRect& gridArea) {
+  const QRect boardRect(placement.left, placement.top, placement.width, placement.height);
   for (const QRect& margin : QRegion(gridArea) - QRegion(boardRect)) {
     painter.fillRect(margin, QColor::fromRgb(kBoardMarginColour));
   }
@@ -184,16 +215,11 @@ void BoardView::Present(QPainter& painter, const QRect& area) {
   } else if (!shown.isEmpty()) {
     painter.drawImage(shown.topLeft(), scaled_, shown.translated(-boardRect.topLeft()));
   }
-  if (cursor_ != nullptr) {
-    painter.setWorldTransform(BoardToDevice(placement) * gridToWidget);
-    cursor_->Paint(painter);
-  }
-  painter.restore();
 }
 
 void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  Present(painter, event->rect());
+  Present(painter, event->region());
 }
 
 // --- Mouse ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -48,6 +49,7 @@ class BoardView : public QWidget {
   // Draws the box into `painter` as the paint event does: `painter` is set up for the
   // widget, `area` the widget rectangle to cover.
   void Present(QPainter& painter, const QRect& area);
+  void Present(QPainter& painter, const QRegion& region);
 
   // The keyboard's column cursor, drawn over the board; moving the mouse hides it. May be null.
   void SetCursor(ColumnCursor* cursor);
@@ -80,6 +82,11 @@ class BoardView : public QWidget {
   // factors the board itself (the painter enlarges it pixel by pixel, in one pass), in
   // between the board scaled by BoardScaler.
   void RefreshScaled(const BoardPlacement& placement);
+  // At whole factors: copies board pixels into the copy to draw from.
+  void CopyBoardPixels(const QRect& boardRect);
+  // Draws one rectangle of the paint (in device pixels on the grid; the painter is clipped
+  // to it): the margin and the board under it.
+  void PresentArea(QPainter& painter, const BoardPlacement& placement, const QRect& gridArea);
   static bool IsWhole(const BoardPlacement& placement);
   // The one place where the board-to-screen transform is defined. DeviceGrid maps widget
   // coordinates onto device pixels whose origin is a whole device pixel; BoardToDevice maps

@@ -149,6 +149,24 @@ void BM_PresentCell(benchmark::State& s) {
 }
 BENCHMARK(BM_PresentCell)->Unit(benchmark::kMicrosecond);
 
+// A clock tick in the default window: two special parcels in opposite columns change phase,
+// and the shown window repaints through the toolkit's own path, as on screen.
+void BM_TickRepaint(benchmark::State& s) {
+  Scene& scene = TheScene();
+  BoardView view(scene.board);
+  view.show();
+  QCoreApplication::processEvents();
+  int code = 0;
+  for (auto _ : s) {
+    scene.board.DrawParcel(ColumnX(0), SlotY(3), 50 + code % 16);
+    scene.board.DrawParcel(ColumnX(3), SlotY(9), -50 - code % 16);
+    ++code;
+    QCoreApplication::sendPostedEvents();
+  }
+  if (view.paintCount() < code) s.SkipWithError("the view did not repaint on every tick");
+}
+BENCHMARK(BM_TickRepaint)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayClip(benchmark::State& s) {
   static SoundBank bank([] { return true; });
   if (!bank.hasDevice()) {

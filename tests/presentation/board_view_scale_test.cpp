@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ TEST_F(ScaledView, ChangedCellsAreShownAtTheScale) {
     for (int bx = 123; bx < 174; ++bx)
       ASSERT_EQ(shot.pixel(static_cast<int>((bx + 0.5) * 2.5), static_cast<int>((by + 0.5) * 2.5)),
                 At(bx, by));
+}
+
+// A paint of cells far apart (two specials changing phase at once) draws each of them, at 1x
+// and scaled, and nothing between them.
+TEST_F(ScaledView, APaintOfSeveralRectanglesDrawsEachAndNothingElse) {
+  for (int n : {1, 2}) {
+    view.resize(500 * n, 333 * n);
+    (void)Shot();
+    board.DrawParcel(ColumnX(0), SlotY(3), 50);
+    board.DrawParcel(ColumnX(3), SlotY(9), -53);
+    const QRect first(ColumnX(0) * n, SlotY(3) * n, kCellWidth * n, kCellHeight * n);
+    const QRect second(ColumnX(3) * n, SlotY(9) * n, kCellWidth * n, kCellHeight * n);
+    QImage target(view.size(), QImage::Format_RGB32);
+    const QRgb untouched = 0xFF123456u;
+    target.fill(untouched);
+    {
+      QPainter painter(&target);
+      view.Present(painter, QRegion(first) + QRegion(second));
+    }
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        const bool inside = first.contains(x, y) || second.contains(x, y);
+        ASSERT_EQ(target.pixel(x, y), inside ? At(x / n, y / n) : untouched)
+            << n << "x at " << x << "," << y;
+      }
+    }
+  }
 }
 
 void Send(QWidget& w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
