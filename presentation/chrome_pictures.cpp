@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -31,7 +34,75 @@ QPixmap Load(const QString& file, int density) {
   return pixmap;
 }
 
+class SizedPictureEngine : public QIconEngine {
+ public:
+  SizedPictureEngine(QString pattern, QList<int> sizes)
+      : pattern_(std::move(pattern)), sizes_(std::move(sizes)) {
+    std::sort(sizes_.begin(), sizes_.end());
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    if (sizes_.isEmpty() || size.isEmpty()) return QPixmap();
+    // The smallest picture at least as large, else the largest, brought to the size asked.
+    int chosen = sizes_.back();
+    for (int s : sizes_) {
+      if (s >= std::max(size.width(), size.height())) {
+        chosen = s;
+        break;
+      }
+    }
+    QImage image = ReadPicture(pattern_.arg(chosen));
+    if (image.isNull()) return QPixmap();
+    // Never larger than asked, nor than the largest picture.
+    const QSize target = size.boundedTo(image.size());
+    if (image.size() != target) {
+      image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    if (mode == QIcon::Disabled) {
+      QIcon plain(pixmap);
+      return plain.pixmap(size, QIcon::Disabled);
+    }
+    return pixmap;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal dpr = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap shown = pixmap(rect.size() * dpr, mode, state);
+    shown.setDevicePixelRatio(dpr);
+    painter->drawPixmap(rect, shown);
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    if (sizes_.isEmpty()) return QSize();
+    const int side = std::min({size.width(), size.height(), sizes_.back()});
+    return QSize(side, side);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int s : sizes_) sizes.append(QSize(s, s));
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new SizedPictureEngine(pattern_, sizes_); }
+  bool isNull() override { return sizes_.isEmpty(); }
+
+ private:
+  QString pattern_;
+  QList<int> sizes_;
+};
+
 }  // namespace
+
+QIcon SizedPictureIcon(const QString& pattern, const QList<int>& sizes) {
+  QList<int> present;
+  for (int size : sizes) {
+    if (QFile::exists(pattern.arg(size))) present.append(size);
+  }
+  if (present.isEmpty()) return QIcon();
+  return QIcon(new SizedPictureEngine(pattern, present));
+}
 
 QImage ReadPicture(const QString& file) {
   QImageReader reader(file, "png");

@@ -25,6 +25,11 @@ QIcon ChromeStripIcon(const QString& path, QSize cell);
 // one picture pixel to one device pixel. A missing picture gives an empty pixmap.
 QPixmap ChromePixmap(const QString& path, qreal dpr);
 
+// An icon of square pictures of the given sizes (`pattern` holds %1 for the size), read
+// only while a size is asked for and not kept: the window icon is handed to the window
+// system once, and a program should not hold every size of it for its whole run.
+QIcon SizedPictureIcon(const QString& pattern, const QList<int>& sizes);
+
 // Reads a PNG picture. Named as PNG: an image whose format Qt has to guess makes it load
 // every image plugin on the system (and the libraries behind them) just to ask them.
 QImage ReadPicture(const QString& file);

@@ -28,12 +28,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   morvane::InitAssets();
-  QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    const QImage image = morvane::ReadPicture(QStringLiteral(":/icons/morvane-%1.png").arg(size));
-    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(morvane::SizedPictureIcon(QStringLiteral(":/icons/morvane-%1.png"),
+                                                         {16, 22, 24, 32, 48, 64, 128, 256}));
 
   const QString programDir = QCoreApplication::applicationDirPath() + QDir::separator();
   morvane::TProgram program(morvane::SettingsStore::DefaultPath(), programDir);

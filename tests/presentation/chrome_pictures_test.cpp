@@ -68,5 +68,23 @@ TEST(ChromePictures, TheGameChromeLoadsWithOrWithoutDenseVariants) {
   }
 }
 
+// The window icon: every size there is, each read when asked for; sizes in between come
+// from the next larger picture.
+TEST(ChromePictures, TheWindowIconOffersEachSizeAndReadsItWhenAsked) {
+  InitAssets();
+  const QIcon icon = SizedPictureIcon(QStringLiteral(":/icons/morvane-%1.png"), {16, 48, 7, 256});
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {48, 48}, {256, 256}}));  // no 7
+  for (int side : {16, 40, 48, 256, 300}) {
+    const QPixmap p = icon.pixmap(QSize(side, side));
+    EXPECT_EQ(p.size(), QSize(std::min(side, 256), std::min(side, 256))) << side;
+    EXPECT_EQ(qAlpha(p.toImage().pixel(p.width() / 2, p.height() / 2)), 255) << side;
+  }
+  EXPECT_EQ(icon.pixmap(QSize(48, 48)).toImage(),
+            ReadPicture(QStringLiteral(":/icons/morvane-48.png"))
+                .convertToFormat(icon.pixmap(QSize(48, 48)).toImage().format()));
+  EXPECT_TRUE(SizedPictureIcon(QStringLiteral(":/icons/missing-%1.png"), {16, 32}).isNull());
+}
+
 }  // namespace
 }  // namespace morvane
