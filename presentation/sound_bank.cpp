@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "assets/morvane_assets.h"
 #include "presentation/wave.h"
@@ -83,7 +84,7 @@ const SdlCalls& Sdl() {
 struct SoundBank::Device {
   SDL_AudioDeviceID id = 0;
   SDL_AudioSpec spec{};
-  const std::vector<std::vector<std::int16_t>>* clips = nullptr;
+  const std::vector<StoredClip>* clips = nullptr;
 
   // PlayClip's latest request: a generation number above the low 16 bits, the clip number.
   std::atomic<std::uint64_t> request{0};
@@ -93,8 +94,8 @@ struct SoundBank::Device {
 
   // Fill's own state, under the device lock.
   std::uint64_t seen = 0;  // the generation Fill has taken up
-  const std::vector<std::int16_t>* current = nullptr;
-  std::size_t position = 0;  // in samples
+  const StoredClip* current = nullptr;
+  std::size_t position = 0;  // in frames
   int silent = 0;            // callbacks since the last clip ended
   // After a park a clip starts behind a few milliseconds of silence: a sound server that has
   // run dry resumes by rewinding into what it gets first, and that must not be the clip.
@@ -125,13 +126,22 @@ struct SoundBank::Device {
       std::memset(stream, device->spec.silence, done);
     }
     if (device->current) {
-      const std::vector<std::int16_t>& clip = *device->current;
-      const std::size_t left = (clip.size() - device->position) * sizeof(std::int16_t);
-      const std::size_t take = std::min(wanted - done, left);
-      std::memcpy(stream + done, clip.data() + device->position, take);
-      device->position += take / sizeof(std::int16_t);
-      done += take;
-      if (device->position >= clip.size()) device->current = nullptr;
+      const StoredClip& clip = *device->current;
+      const std::size_t channels = device->spec.channels;
+      const std::size_t frameBytes = channels * sizeof(std::int16_t);
+      const std::size_t take = std::min((wanted - done) / frameBytes, clip.frames() - device->position);
+      const std::int16_t* from = clip.samples.data() + device->position * clip.channels;
+      if (static_cast<std::size_t>(clip.channels) == channels) {
+        std::memcpy(stream + done, from, take * frameBytes);
+      } else {
+        auto* to = reinterpret_cast<std::int16_t*>(stream + done);
+        for (std::size_t f = 0; f < take; ++f) {
+          for (std::size_t c = 0; c < channels; ++c) to[f * channels + c] = from[f];
+        }
+      }
+      device->position += take;
+      done += take * frameBytes;
+      if (device->position >= clip.frames()) device->current = nullptr;
     }
     std::memset(stream + done, device->spec.silence, wanted - done);
     if (!device->current && ++device->silent == kQuietCallbacks) {
@@ -175,8 +185,6 @@ struct SoundBank::Device {
 };
 
 namespace {
-
-const std::vector<std::int16_t> kNoClip;
 
 std::vector<std::vector<std::uint8_t>> ClipsFromResources() {
   InitAssets();
@@ -256,9 +264,14 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
     }
     if (device_->id != 0) {
       clips_.assign(parsed.size(), {});
-      ClipResampler resample(device_->spec.freq, device_->spec.channels);
+      std::optional<ClipResampler> toMono, toDevice;
       for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (usable[i]) clips_[i] = resample(parsed[i]);
+        if (!usable[i]) continue;
+        const bool mono = parsed[i].channels == 1 || device_->spec.channels == 1;
+        std::optional<ClipResampler>& resample = mono ? toMono : toDevice;
+        if (!resample) resample.emplace(device_->spec.freq, mono ? 1 : device_->spec.channels);
+        clips_[i].channels = mono ? 1 : device_->spec.channels;
+        clips_[i].samples = (*resample)(parsed[i]);
       }
       parsed.clear();
       parsed.shrink_to_fit();
@@ -336,7 +349,7 @@ void SoundBank::PlayClip(int n) noexcept {
     return;
   }
   if (n != 0) {
-    if (clips_[static_cast<std::size_t>(n - 1)].empty()) return;  // reported when it was loaded
+    if (clips_[static_cast<std::size_t>(n - 1)].samples.empty()) return;  // reported at loading
     if (Sdl().GetAudioDeviceStatus(device_->id) == SDL_AUDIO_STOPPED) {
       ReportOnce("lost", "the sound device has gone; the game goes on without sound");
       return;
@@ -357,9 +370,15 @@ int SoundBank::clipCount() const {
   return count_;
 }
 
-const std::vector<std::int16_t>& SoundBank::DeviceClip(int n) const {
-  if (n < 1 || n > static_cast<int>(clips_.size())) return kNoClip;
-  return clips_[static_cast<std::size_t>(n - 1)];
+std::vector<std::int16_t> SoundBank::DeviceClip(int n) const {
+  if (n < 1 || n > static_cast<int>(clips_.size())) return {};
+  const StoredClip& clip = clips_[static_cast<std::size_t>(n - 1)];
+  const std::size_t channels = static_cast<std::size_t>(device_->spec.channels);
+  if (static_cast<std::size_t>(clip.channels) == channels) return clip.samples;
+  std::vector<std::int16_t> frames;
+  frames.reserve(clip.frames() * channels);
+  for (std::int16_t s : clip.samples) frames.insert(frames.end(), channels, s);
+  return frames;
 }
 
 int SoundBank::deviceRate() const {

@@ -42,7 +42,7 @@ class SoundBank {
   int clipCount() const;
   // Clip n as it is fed to the device: interleaved signed 16-bit frames at deviceRate() with
   // deviceChannels() channels (empty if unusable). Only once hasDevice() has said yes.
-  const std::vector<std::int16_t>& DeviceClip(int n) const;
+  std::vector<std::int16_t> DeviceClip(int n) const;
   int deviceRate() const;
   int deviceChannels() const;
 
@@ -58,7 +58,14 @@ class SoundBank {
   std::mutex reportMutex_;
   std::vector<std::string> reported_;
   // Written by the opener before `ready_`, read-only after it.
-  std::vector<std::vector<std::int16_t>> clips_;  // in the device format
+  // At the device's rate; a mono clip stays mono (half the memory on a stereo device) and
+  // goes to every channel as it is played.
+  struct StoredClip {
+    std::vector<std::int16_t> samples;
+    int channels = 1;
+    std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+  };
+  std::vector<StoredClip> clips_;
   std::unique_ptr<Device> device_;
   std::atomic<bool> ready_{false};    // the device plays and the clips are converted
   std::atomic<bool> settled_{false};  // the opener has come to an end, with or without device

@@ -313,6 +313,29 @@ TEST(SoundBank, UnusableClipsAreReportedOnceAndSkipped) {
   EXPECT_NE(p.reports[3].find("-1"), std::string::npos) << p.reports[3];
 }
 
+// A stereo clip keeps its two channels apart on the way to a stereo device; a mono one is
+// kept mono and goes to both (checked above).
+TEST(SoundBank, AStereoClipKeepsItsChannelsApart) {
+  std::vector<std::uint8_t> frames;
+  for (std::uint8_t s : test::Tone(2000, 5)) frames.insert(frames.end(), {s, 0x80});
+  const Played p = Play(
+      {test::WaveImage({test::FormatChunk(22050, 2), test::DataChunk(frames)})},
+      [] { return true; },
+      [](SoundBank& bank, DiskAudio&) {
+        bank.PlayClip(1);
+        std::this_thread::sleep_for(200ms);
+      });
+  ASSERT_EQ(p.channels, 2);
+  int loudLeft = 0, loudRight = 0;
+  for (std::size_t i = 0; i + 1 < p.samples.size(); i += 2) {
+    if (std::abs(p.samples[i]) > 1024) ++loudLeft;
+    if (std::abs(p.samples[i + 1]) > 1024) ++loudRight;
+  }
+  EXPECT_GT(loudLeft, 1000);
+  EXPECT_EQ(loudRight, 0);
+  EXPECT_EQ(p.clips[1].size() % 2, 0u);
+}
+
 TEST(SoundBank, WithoutAnAudioDeviceClipsAreSkippedAndReportedOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   std::vector<std::string> reports;
