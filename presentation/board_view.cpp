@@ -85,8 +85,8 @@ void BoardView::BoardChanged(int x, int y, int w, int h) {
   const QRect changed(x, y, w, h);
   if (scaledValid_ && IsWhole(scaledFor_)) {
     // Only the cell itself: pending changes far apart would otherwise merge into one large
-    // rectangle to convert at the next paint.
-    CopyBoardPixels(changed);
+    // rectangle to convert at the next paint. At 1x the board is drawn as it is.
+    if (!IsPlain(scaledFor_)) CopyBoardPixels(changed);
   } else {
     dirty_ = dirty_.isNull() ? changed : dirty_ | changed;
   }
@@ -117,6 +117,10 @@ bool BoardView::IsWhole(const BoardPlacement& placement) {
   return placement.scale == std::round(placement.scale);
 }
 
+bool BoardView::IsPlain(const BoardPlacement& placement) {
+  return placement.scale == 1;
+}
+
 void BoardView::CopyBoardPixels(const QRect& boardRect) {
   const Surface& surface = board_.surface();
   const QRect r = boardRect & QRect(0, 0, surface.width(), surface.height()) & scaled_.rect();
@@ -131,11 +135,20 @@ void BoardView::CopyBoardPixels(const QRect& boardRect) {
 
 void BoardView::RefreshScaled(const BoardPlacement& placement) {
   const Surface& surface = board_.surface();
+  if (IsPlain(placement)) {
+    // Drawn straight from the board's own pixels: no copy to keep.
+    scaled_ = QImage();
+    scaledFor_ = placement;
+    scaledValid_ = true;
+    dirty_ = QRect();
+    return;
+  }
   if (IsWhole(placement)) {
     // Board pixels only; a change of whole factor needs nothing new.
     const QRect all(0, 0, surface.width(), surface.height());
     QRect changed = dirty_ & all;
-    if (!scaledValid_ || !IsWhole(scaledFor_) || scaled_.size() != all.size()) {
+    if (!scaledValid_ || !IsWhole(scaledFor_) || IsPlain(scaledFor_) ||
+        scaled_.size() != all.size()) {
       scaled_ = QImage(all.size(), QImage::Format_RGB32);
       changed = all;
     }
@@ -203,7 +216,12 @@ void BoardView::PresentArea(QPainter& painter, const BoardPlacement& placement,
     painter.fillRect(margin, QColor::fromRgb(kBoardMarginColour));
   }
   const QRect shown = gridArea & boardRect;
-  if (!shown.isEmpty() && IsWhole(placement)) {
+  if (!shown.isEmpty() && IsPlain(placement)) {
+    const Surface& surface = board_.surface();
+    const QImage pixels(surface.bits(), surface.width(), surface.height(), surface.stride(),
+                        QImage::Format_RGB888);
+    painter.drawImage(shown.topLeft(), pixels, shown.translated(-boardRect.topLeft()));
+  } else if (!shown.isEmpty() && IsWhole(placement)) {
     // The board pixels under the area, each drawn as an n x n square.
     const int n = static_cast<int>(placement.scale);
     const QRect device = shown.translated(-boardRect.topLeft());

@@ -88,6 +88,7 @@ class BoardView : public QWidget {
   // to it): the margin and the board under it.
   void PresentArea(QPainter& painter, const BoardPlacement& placement, const QRect& gridArea);
   static bool IsWhole(const BoardPlacement& placement);
+  static bool IsPlain(const BoardPlacement& placement);  // one board pixel, one device pixel
   // The one place where the board-to-screen transform is defined. DeviceGrid maps widget
   // coordinates onto device pixels whose origin is a whole device pixel; BoardToDevice maps
   // board pixels through it. Painting, the mouse and the cursor all go through these two.
@@ -101,7 +102,7 @@ class BoardView : public QWidget {
   int paintCount_ = 0;
 
   BoardScaler scaler_;
-  QImage scaled_;  // the board at the current placement, device pixels (or board pixels)
+  QImage scaled_;  // the board at the current placement, device pixels (or board pixels); none at 1x
   BoardPlacement scaledFor_;
   bool scaledValid_ = false;
   QRect dirty_;  // board pixels changed since the scaled copy was made
