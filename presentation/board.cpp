@@ -14,7 +14,6 @@ namespace {
 constexpr int kVanishColumn = 4;
 constexpr int kFirstVanishFrame = 9;
 constexpr int kLastVanishFrame = 15;
-constexpr int kPictures = 30;
 constexpr int kTile = 15;
 constexpr int kTilesPerRow = 8;
 constexpr int kDigitWidth = 16;
@@ -107,9 +106,9 @@ void Board::DrawVanishFrame(int k, int x, int y) {
 }
 
 void Board::Picture() {
-  if (state_.picture < 0 || state_.picture >= kPictures) return;
-  const int x0 = kDispatchSize * (state_.picture % 10);
-  const int y0 = 2 * kDispatchSize * (state_.picture / 10);
+  if (state_.picture < 0 || state_.picture >= kPictureCount) return;
+  const int x0 = 0;
+  const int y0 = PictureTop(state_.picture);
   Blit(panel_, 0, 0, kDispatchSize, kDispatchSize, sheets_.pictures, x0, y0 + kDispatchSize,
        Rop::SrcCopy);
   const int covered = std::clamp<std::int32_t>(state_.tilesLeft, 0,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/game_state.h"
 #include "presentation/surface.h"
 
 class QString;
@@ -15,13 +16,21 @@ namespace morvane {
 struct SpriteSheets {
   Surface background;  // 500 x 333, the empty board in board coordinates
   Surface parcels;     // 275 x 320, 5 x 16 cells of 55 x 20
-  Surface pictures;    // 1200 x 720, 30 pictures, covered above uncovered
+  Surface pictures;    // the 30 pictures one below another, see PictureTop
   Surface digits;      // 160 x 50, faces above masks
 };
 
 inline constexpr int kBackgroundSheetWidth = 500, kBackgroundSheetHeight = 333;
 inline constexpr int kParcelSheetWidth = 275, kParcelSheetHeight = 320;
-inline constexpr int kPictureSheetWidth = 1200, kPictureSheetHeight = 720;
+// Each picture is kDispatchSize wide and twice as high, covered above uncovered; they lie one
+// below another so that showing one touches only its own rows. (The drawn sheet places them
+// ten to a row; the build stacks them.)
+inline constexpr int kPictureCount = 30;
+inline constexpr int kPictureSheetWidth = kDispatchSize;
+inline constexpr int kPictureSheetHeight = 2 * kDispatchSize * kPictureCount;
+constexpr int PictureTop(int picture) {
+  return 2 * kDispatchSize * picture;
+}
 inline constexpr int kDigitSheetWidth = 160, kDigitSheetHeight = 50;
 
 using SheetReport = std::function<void(const std::string& message)>;

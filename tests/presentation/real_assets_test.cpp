@@ -30,7 +30,8 @@ TEST_F(RealSheets, AllFourLoadWithTheirSizes) {
   EXPECT_TRUE(reports_.empty()) << (reports_.empty() ? "" : reports_.front());
   EXPECT_EQ(sheets_->background.width(), 500);
   EXPECT_EQ(sheets_->parcels.height(), 320);
-  EXPECT_EQ(sheets_->pictures.width(), 1200);
+  EXPECT_EQ(sheets_->pictures.width(), 120);
+  EXPECT_EQ(sheets_->pictures.height(), 7200);
   EXPECT_EQ(sheets_->digits.height(), 50);
 }
 

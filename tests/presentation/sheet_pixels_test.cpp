@@ -87,11 +87,17 @@ TEST(SheetPixels, TheCompiledSheetsAreThePictures) {
     const QImage picture =
         QImage(QStringLiteral(MORVANE_ASSETS_DIR "/sheets/%1.png").arg(QLatin1String(name)))
             .convertToFormat(QImage::Format_RGB888);
-    ASSERT_EQ(picture.width(), sheet->width()) << name;
-    ASSERT_EQ(picture.height(), sheet->height()) << name;
-    for (int y = 0; y < picture.height(); ++y) {
-      ASSERT_EQ(std::memcmp(picture.constScanLine(y), sheet->row(y),
-                            static_cast<std::size_t>(picture.width()) * 3),
+    // The pictures, drawn ten to a row, are stored one below another.
+    const bool stacked = sheet == &sheets.pictures;
+    const int width = stacked ? kDispatchSize : picture.width();
+    ASSERT_EQ(width, sheet->width()) << name;
+    ASSERT_EQ(picture.width() * picture.height(), sheet->width() * sheet->height()) << name;
+    for (int y = 0; y < sheet->height(); ++y) {
+      const int p = y / (2 * kDispatchSize);
+      const int sx = stacked ? kDispatchSize * (p % 10) : 0;
+      const int sy = stacked ? 2 * kDispatchSize * (p / 10) + y % (2 * kDispatchSize) : y;
+      ASSERT_EQ(std::memcmp(picture.constScanLine(sy) + sx * 3, sheet->row(y),
+                            static_cast<std::size_t>(width) * 3),
                 0)
           << name << ", row " << y;
     }

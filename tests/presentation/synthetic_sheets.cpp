@@ -60,8 +60,14 @@ SpriteSheets MakeSyntheticSheets() {
   }
 
   sheets.pictures = Surface(kPictureSheetWidth, kPictureSheetHeight);
-  for (int y = 0; y < kPictureSheetHeight; ++y) {
-    for (int x = 0; x < kPictureSheetWidth; ++x) sheets.pictures.SetPixel(x, y, PicturePixel(x, y));
+  for (int p = 0; p < kPictureCount; ++p) {
+    for (int y = 0; y < 2 * kDispatchSize; ++y) {
+      for (int x = 0; x < kDispatchSize; ++x) {
+        sheets.pictures.SetPixel(x, PictureTop(p) + y,
+                                 PicturePixel(kDispatchSize * (p % 10) + x,
+                                              2 * kDispatchSize * (p / 10) + y));
+      }
+    }
   }
 
   sheets.digits = Surface(kDigitSheetWidth, kDigitSheetHeight);

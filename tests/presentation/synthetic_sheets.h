@@ -14,7 +14,8 @@ std::uint32_t CellColour(int column, int row);
 // Pixel (x, y) of vanish frame k (rows 9..15 of cell column 4): a mix of black, white and
 // part-grey pixels, so an AND shows per channel.
 std::uint32_t VanishPixel(int k, int x, int y);
-// Pixel of the picture sheet: encodes its own position.
+// Pixel of the pictures as drawn, ten to a row (picture p at 120 * (p % 10), 240 * (p / 10)):
+// encodes its own position there. The sheet in memory holds them stacked (PictureTop).
 std::uint32_t PicturePixel(int x, int y);
 // Pixel of the background outside the black cells and the grey status plaque.
 std::uint32_t BackgroundPixel(int x, int y);
