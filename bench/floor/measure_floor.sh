@@ -11,6 +11,9 @@
 #     all threads, from the kernel's run-time counters (and utime + stime, in clock ticks).
 # Prints the median of the runs for each and the ratios game / bare window. Sound goes to a
 # private PulseAudio null sink when PulseAudio is installed, as on a desktop with a sound server.
+# The game's clock only wakes it for ticks that change the board (special parcels changing
+# phase, arrivals), so its idle cost depends on the board it deals; for comparison the bare
+# window is also measured redrawing one cell as often as a busy board changes (5 a second).
 #
 # usage: measure_floor.sh <morvane> <bare_window> [runs, default 5] [idle seconds, default 10]
 set -euo pipefail
@@ -56,6 +59,7 @@ else
   sound="no sound server (SDL's dummy device)"
 fi
 
+launch_env=()  # extra environment of a launch
 now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 # Run time of every thread of a process, in nanoseconds.
 run_ns() {
@@ -138,11 +142,11 @@ measure_one() {
   [ "$server" = x11 ] && seen=$(wc -l <"$work/maps")
   launch=$(now_us)
   if [ "$server" = x11 ]; then
-    "$program" >"$log" 2>&1 &
+    env "${launch_env[@]}" "$program" >"$log" 2>&1 &
     pid=$!
     mapped=$(x11_mapped_at "$seen") || { echo "bench: $name mapped no window on X11"; cat "$log"; exit 1; }
   else
-    WAYLAND_DEBUG=1 "$program" >"$log" 2>&1 &
+    env "${launch_env[@]}" WAYLAND_DEBUG=1 "$program" >"$log" 2>&1 &
     pid=$!
     mapped=$(wayland_mapped_at "$log" "$launch") ||
       { echo "bench: $name showed no window on Wayland"; grep -v '^\[' "$log"; exit 1; }
@@ -189,9 +193,11 @@ report() {
   awk -v b="$br" -v g="$gr" 'BEGIN {printf "  %-34s %11.1f MB %11.1f MB %7.2fx\n", "resident memory 1 s after mapping", b / 1024, g / 1024, g / b}'
   awk -v b="$bi" -v g="$gi" -v s="$idle_seconds" 'BEGIN {printf "  %-34s %12.3f %% %12.3f %% %8s\n", "processor idle over " s " s", b, g, "-"}'
   awk -v b="$ba" -v g="$ga" 'BEGIN {printf "  %-34s %12.3f %% %12.3f %%\n", "  of which the sound device thread", b, g}'
+  awk -v r="$(median "$work/$server.bare5" 3)" 'BEGIN {printf "  %-34s %12.3f %%\n", "bare window, 5 cell repaints/s", r}'
   printf '  %-34s %14s %14s\n' "  (utime + stime, clock ticks)" "$bk" "$gk"
   echo "  runs, bare window: mapped $(column_list "$work/$server.bare" 1) ms; idle $(column_list "$work/$server.bare" 3) %"
   echo "  runs, Morvane:     mapped $(column_list "$work/$server.game" 1) ms; idle $(column_list "$work/$server.game" 3) %"
+  echo "  runs, bare window with 5 repaints/s: idle $(column_list "$work/$server.bare5" 3) %"
 }
 
 echo "floor benchmark: $runs runs each, idle over $idle_seconds s, sound: $sound"
@@ -210,6 +216,9 @@ measure_both() {
     else
       measure_one "$server" game "$game"; measure_one "$server" bare "$bare"
     fi
+    launch_env=(BARE_REPAINTS_PER_SECOND=5)
+    measure_one "$server" bare5 "$bare"
+    launch_env=()
   done
   report "$server" "$title"
 }
