@@ -194,8 +194,8 @@ void BoardView::Present(QPainter& painter, const QRegion& region) {
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.setWorldTransform(gridToWidget);
-  // Rectangle by rectangle: under a clip of one rectangle the board is copied line by line,
-  // where a clip of several would take the toolkit's general (and threaded) path.
+  // Rectangle by rectangle, each under a clip of its own: under a clip of several rectangles
+  // the toolkit takes its general image path, which hands even small areas to its threads.
   for (const QRect& area : region) {
     const QRect gridArea = widgetToGrid.mapRect(QRectF(area)).toAlignedRect();
     painter.setClipRect(gridArea);
