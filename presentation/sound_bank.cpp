@@ -216,7 +216,8 @@ SoundBank::SoundBank(SoundSwitch soundOn, const std::vector<std::vector<std::uin
   // Opening a device can take long (a sound server starting up, a busy card); the window and
   // the game must not wait for it, so it happens beside them from the program's start.
   try {
-    opener_ = std::thread([this, images] { Open(images); });
+    // Moved into the opener, which lets go of the pictures of the clips once they are read.
+    opener_ = std::thread([this, images]() mutable { Open(std::move(images)); });
   } catch (...) {
     settled_.store(true);
     settled_.notify_all();
@@ -264,14 +265,17 @@ void SoundBank::Open(std::vector<std::vector<std::uint8_t>> images) {
     }
     if (device_->id != 0) {
       clips_.assign(parsed.size(), {});
-      std::optional<ClipResampler> toMono, toDevice;
-      for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (!usable[i]) continue;
-        const bool mono = parsed[i].channels == 1 || device_->spec.channels == 1;
-        std::optional<ClipResampler>& resample = mono ? toMono : toDevice;
-        if (!resample) resample.emplace(device_->spec.freq, mono ? 1 : device_->spec.channels);
-        clips_[i].channels = mono ? 1 : device_->spec.channels;
-        clips_[i].samples = (*resample)(parsed[i]);
+      {
+        // Their filter tables are the bulk of the conversion's working memory.
+        std::optional<ClipResampler> toMono, toDevice;
+        for (std::size_t i = 0; i < parsed.size(); ++i) {
+          if (!usable[i]) continue;
+          const bool mono = parsed[i].channels == 1 || device_->spec.channels == 1;
+          std::optional<ClipResampler>& resample = mono ? toMono : toDevice;
+          if (!resample) resample.emplace(device_->spec.freq, mono ? 1 : device_->spec.channels);
+          clips_[i].channels = mono ? 1 : device_->spec.channels;
+          clips_[i].samples = (*resample)(parsed[i]);
+        }
       }
       parsed.clear();
       parsed.shrink_to_fit();
