@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,71 @@ class SizedPictureEngine : public QIconEngine {
   QList<int> sizes_;
 };
 
+// The variants of one chrome picture, each read only once a paint asks for its density:
+// a screen of one density never holds the others.
+class VariantEngine : public QIconEngine {
+ public:
+  explicit VariantEngine(std::vector<std::pair<int, QString>> variants)
+      : variants_(std::move(variants)) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    if (variants_.empty() || size.isEmpty()) return QPixmap();
+    // The least dense variant at least as large as asked for, else the densest.
+    const QSize plain = PlainSize();
+    std::size_t chosen = variants_.size() - 1;
+    for (std::size_t i = 0; i < variants_.size(); ++i) {
+      if (plain.width() * variants_[i].first >= size.width() &&
+          plain.height() * variants_[i].first >= size.height()) {
+        chosen = i;
+        break;
+      }
+    }
+    QPixmap& loaded = loaded_[variants_[chosen].first];
+    if (loaded.isNull()) loaded = QPixmap::fromImage(ReadPicture(variants_[chosen].second));
+    QPixmap shown = loaded;
+    if (!shown.isNull() && (shown.width() > size.width() || shown.height() > size.height())) {
+      shown = shown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (mode == QIcon::Normal || shown.isNull()) return shown;
+    return QIcon(shown).pixmap(shown.size(), mode, state);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal dpr = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap shown = pixmap(rect.size() * dpr, mode, state);
+    shown.setDevicePixelRatio(dpr);
+    painter->drawPixmap(rect, shown);
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return variants_.empty() ? QSize() : size.boundedTo(PlainSize() * variants_.back().first);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const auto& variant : variants_) sizes.append(PlainSize() * variant.first);
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new VariantEngine(*this); }
+  bool isNull() override { return variants_.empty() || PlainSize().isEmpty(); }
+
+ private:
+  // The least dense variant's size in its density's terms, read from the file's header.
+  QSize PlainSize() {
+    if (!plain_.isValid() && !variants_.empty()) {
+      QImageReader reader(variants_.front().second, "png");
+      reader.setAutoDetectImageFormat(false);
+      plain_ = reader.size() / variants_.front().first;
+    }
+    return plain_;
+  }
+
+  std::vector<std::pair<int, QString>> variants_;
+  std::map<int, QPixmap> loaded_;
+  QSize plain_;
+};
+
 }  // namespace
 
 QIcon SizedPictureIcon(const QString& pattern, const QList<int>& sizes) {
@@ -111,12 +177,9 @@ QImage ReadPicture(const QString& file) {
 }
 
 QIcon ChromeIcon(const QString& path) {
-  QIcon icon;
-  for (const auto& [density, file] : Variants(path)) {
-    const QPixmap pixmap = Load(file, density);
-    if (!pixmap.isNull()) icon.addPixmap(pixmap);
-  }
-  return icon;
+  auto variants = Variants(path);
+  if (variants.empty()) return QIcon();
+  return QIcon(new VariantEngine(std::move(variants)));
 }
 
 QIcon ChromeStripIcon(const QString& path, QSize cell) {
@@ -162,8 +225,22 @@ QPixmap ChromePixmap(const QString& path, qreal dpr) {
 }
 
 TChromeLabel::TChromeLabel(const QString& path, QWidget* parent) : QLabel(parent), path_(path) {
+  // Read here all the same, for a label asked its size before it is first shown.
   shownFor_ = devicePixelRatioF();
   setPixmap(ChromePixmap(path_, shownFor_));
+}
+
+void TChromeLabel::showEvent(QShowEvent* event) {
+  if (pixmap().isNull()) {
+    shownFor_ = devicePixelRatioF();
+    setPixmap(ChromePixmap(path_, shownFor_));
+  }
+  QLabel::showEvent(event);
+}
+
+void TChromeLabel::hideEvent(QHideEvent* event) {
+  setPixmap(QPixmap());
+  QLabel::hideEvent(event);
 }
 
 void TChromeLabel::paintEvent(QPaintEvent* event) {

@@ -13,8 +13,8 @@ namespace morvane {
 // A picture `name.png` may come with denser variants `name@2x.png` and `name@3x.png` in the
 // same folder. Variants that do not exist are left out; the plain picture serves alone.
 
-// An icon holding every variant, each marked with its density, so the toolbar and the
-// buttons pick the right one on any screen (also after moving to another one).
+// An icon of every variant, so the toolbar and the buttons pick the right one on any screen
+// (also after moving to another one). A variant is read when a paint first needs it.
 QIcon ChromeIcon(const QString& path);
 // The same for a strip of two pictures side by side, `cell` wide and high at 1x: the left
 // one for the normal state, the right one for the disabled state.
@@ -34,7 +34,9 @@ QIcon SizedPictureIcon(const QString& pattern, const QList<int>& sizes);
 // every image plugin on the system (and the libraries behind them) just to ask them.
 QImage ReadPicture(const QString& file);
 
-// A label showing a chrome picture, chosen anew whenever it is painted at another ratio.
+// A label showing a chrome picture, chosen anew whenever it is painted at another ratio. The
+// picture is read when the label is shown and let go when it is hidden: most of these sit in
+// dialogs that are closed nearly all the time.
 class TChromeLabel : public QLabel {
   Q_OBJECT
 
@@ -43,6 +45,8 @@ class TChromeLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QString path_;

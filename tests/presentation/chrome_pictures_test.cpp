@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include "assets/morvane_assets.h"
 
@@ -54,6 +55,20 @@ TEST(ChromePictures, IconsPickTheDenseVariantOnDenseScreens) {
   ASSERT_FALSE(lonely.isNull());
   EXPECT_EQ(Middle(lonely.pixmap(QSize(4, 4), 2.0)), 0xFF00FF00u);
   EXPECT_TRUE(ChromeIcon(QStringLiteral(":/chrome-test/missing.png")).isNull());
+}
+
+TEST(ChromePictures, ALabelHoldsItsPictureOnlyWhileShown) {
+  QWidget dialog;
+  auto* label = new TChromeLabel(kGlyph, &dialog);
+  label->setGeometry(0, 0, 4, 4);
+  dialog.show();
+  ASSERT_FALSE(label->pixmap().isNull());
+  dialog.hide();
+  EXPECT_TRUE(label->pixmap().isNull());
+  dialog.show();
+  ASSERT_FALSE(label->pixmap().isNull());
+  EXPECT_EQ(Middle(label->pixmap()), 0xFFFF0000u);
+  EXPECT_EQ(label->grab().toImage().pixel(2, 2) | 0xFF000000u, 0xFFFF0000u);
 }
 
 TEST(ChromePictures, TheGameChromeLoadsWithOrWithoutDenseVariants) {
