@@ -35,36 +35,20 @@ QPixmap Load(const QString& file, int density) {
   return pixmap;
 }
 
-class SizedPictureEngine : public QIconEngine {
+// An icon engine whose pictures are read when a size is asked for: a subclass says which
+// picture serves a size; scaling, painting and the other modes follow from that.
+class OnDemandEngine : public QIconEngine {
  public:
-  SizedPictureEngine(QString pattern, QList<int> sizes)
-      : pattern_(std::move(pattern)), sizes_(std::move(sizes)) {
-    std::sort(sizes_.begin(), sizes_.end());
-  }
-
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-    if (sizes_.isEmpty() || size.isEmpty()) return QPixmap();
-    // The smallest picture at least as large, else the largest, brought to the size asked.
-    int chosen = sizes_.back();
-    for (int s : sizes_) {
-      if (s >= std::max(size.width(), size.height())) {
-        chosen = s;
-        break;
-      }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    if (size.isEmpty()) return QPixmap();
+    QPixmap shown = Picture(size);
+    // Never larger than asked for.
+    if (shown.width() > size.width() || shown.height() > size.height()) {
+      shown = shown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    QImage image = ReadPicture(pattern_.arg(chosen));
-    if (image.isNull()) return QPixmap();
-    // Never larger than asked, nor than the largest picture.
-    const QSize target = size.boundedTo(image.size());
-    if (image.size() != target) {
-      image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    if (mode == QIcon::Disabled) {
-      QIcon plain(pixmap);
-      return plain.pixmap(size, QIcon::Disabled);
-    }
-    return pixmap;
+    if (mode == QIcon::Normal || shown.isNull()) return shown;
+    // Disabled and the other modes as the style makes them from the plain picture.
+    return QIcon(shown).pixmap(shown.size(), mode, state);
   }
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
@@ -72,6 +56,18 @@ class SizedPictureEngine : public QIconEngine {
     QPixmap shown = pixmap(rect.size() * dpr, mode, state);
     shown.setDevicePixelRatio(dpr);
     painter->drawPixmap(rect, shown);
+  }
+
+ protected:
+  // The picture for `size` (device pixels); a larger one is brought down to it.
+  virtual QPixmap Picture(const QSize& size) = 0;
+};
+
+class SizedPictureEngine : public OnDemandEngine {
+ public:
+  SizedPictureEngine(QString pattern, QList<int> sizes)
+      : pattern_(std::move(pattern)), sizes_(std::move(sizes)) {
+    std::sort(sizes_.begin(), sizes_.end());
   }
 
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -89,6 +85,20 @@ class SizedPictureEngine : public QIconEngine {
   QIconEngine* clone() const override { return new SizedPictureEngine(pattern_, sizes_); }
   bool isNull() override { return sizes_.isEmpty(); }
 
+ protected:
+  QPixmap Picture(const QSize& size) override {
+    if (sizes_.isEmpty()) return QPixmap();
+    // The smallest picture at least as large, else the largest. Nothing is kept.
+    int chosen = sizes_.back();
+    for (int s : sizes_) {
+      if (s >= std::max(size.width(), size.height())) {
+        chosen = s;
+        break;
+      }
+    }
+    return QPixmap::fromImage(ReadPicture(pattern_.arg(chosen)));
+  }
+
  private:
   QString pattern_;
   QList<int> sizes_;
@@ -96,39 +106,10 @@ class SizedPictureEngine : public QIconEngine {
 
 // The variants of one chrome picture, each read only once a paint asks for its density:
 // a screen of one density never holds the others.
-class VariantEngine : public QIconEngine {
+class VariantEngine : public OnDemandEngine {
  public:
   explicit VariantEngine(std::vector<std::pair<int, QString>> variants)
       : variants_(std::move(variants)) {}
-
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    if (variants_.empty() || size.isEmpty()) return QPixmap();
-    // The least dense variant at least as large as asked for, else the densest.
-    const QSize plain = PlainSize();
-    std::size_t chosen = variants_.size() - 1;
-    for (std::size_t i = 0; i < variants_.size(); ++i) {
-      if (plain.width() * variants_[i].first >= size.width() &&
-          plain.height() * variants_[i].first >= size.height()) {
-        chosen = i;
-        break;
-      }
-    }
-    QPixmap& loaded = loaded_[variants_[chosen].first];
-    if (loaded.isNull()) loaded = QPixmap::fromImage(ReadPicture(variants_[chosen].second));
-    QPixmap shown = loaded;
-    if (!shown.isNull() && (shown.width() > size.width() || shown.height() > size.height())) {
-      shown = shown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    if (mode == QIcon::Normal || shown.isNull()) return shown;
-    return QIcon(shown).pixmap(shown.size(), mode, state);
-  }
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    const qreal dpr = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-    QPixmap shown = pixmap(rect.size() * dpr, mode, state);
-    shown.setDevicePixelRatio(dpr);
-    painter->drawPixmap(rect, shown);
-  }
 
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
     return variants_.empty() ? QSize() : size.boundedTo(PlainSize() * variants_.back().first);
@@ -142,6 +123,24 @@ class VariantEngine : public QIconEngine {
 
   QIconEngine* clone() const override { return new VariantEngine(*this); }
   bool isNull() override { return variants_.empty() || PlainSize().isEmpty(); }
+
+ protected:
+  QPixmap Picture(const QSize& size) override {
+    if (variants_.empty()) return QPixmap();
+    // The least dense variant at least as large as asked for, else the densest.
+    const QSize plain = PlainSize();
+    std::size_t chosen = variants_.size() - 1;
+    for (std::size_t i = 0; i < variants_.size(); ++i) {
+      if (plain.width() * variants_[i].first >= size.width() &&
+          plain.height() * variants_[i].first >= size.height()) {
+        chosen = i;
+        break;
+      }
+    }
+    QPixmap& loaded = loaded_[variants_[chosen].first];
+    if (loaded.isNull()) loaded = QPixmap::fromImage(ReadPicture(variants_[chosen].second));
+    return loaded;
+  }
 
  private:
   // The least dense variant's size in its density's terms, read from the file's header.
