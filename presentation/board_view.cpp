@@ -144,15 +144,12 @@ void BoardView::RefreshScaled(const BoardPlacement& placement) {
     return;
   }
   if (IsWhole(placement)) {
-    // Board pixels only; a change of whole factor needs nothing new.
-    const QRect all(0, 0, surface.width(), surface.height());
-    QRect changed = dirty_ & all;
-    if (!scaledValid_ || !IsWhole(scaledFor_) || IsPlain(scaledFor_) ||
-        scaled_.size() != all.size()) {
-      scaled_ = QImage(all.size(), QImage::Format_RGB32);
-      changed = all;
+    // Board pixels only, kept up to date cell by cell as the board changes (BoardChanged); a
+    // change of whole factor needs nothing new.
+    if (!scaledValid_ || !IsWhole(scaledFor_) || IsPlain(scaledFor_)) {
+      scaled_ = QImage(surface.width(), surface.height(), QImage::Format_RGB32);
+      CopyBoardPixels(scaled_.rect());
     }
-    CopyBoardPixels(changed);
     scaledFor_ = placement;
     scaledValid_ = true;
     dirty_ = QRect();

@@ -105,7 +105,7 @@ class BoardView : public QWidget {
   QImage scaled_;  // the board at the current placement, device pixels (or board pixels); none at 1x
   BoardPlacement scaledFor_;
   bool scaledValid_ = false;
-  QRect dirty_;  // board pixels changed since the scaled copy was made
+  QRect dirty_;  // board pixels changed since the scaled copy was made (between whole factors)
   ColumnCursor* cursor_ = nullptr;
   QPointF lastMouse_{-1e9, -1e9};
 };
