@@ -22,9 +22,8 @@ game=$1
 bare=$2
 runs=${3:-5}
 idle_seconds=${4:-10}
-for tool in Xvfb xev weston stdbuf; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$(dirname "$0")/../../tests/e2e/xvfb.sh"
+require_tools bench Xvfb xev weston stdbuf || exit 1
 
 work=$(mktemp -d)
 pids=()
@@ -37,7 +36,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-source "$(dirname "$0")/../../tests/e2e/xvfb.sh"
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"

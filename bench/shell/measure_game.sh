@@ -10,9 +10,8 @@ set -euo pipefail
 
 game=$1
 runs=${2:-5}
-for tool in Xvfb xdotool xwininfo xev import stdbuf; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$(dirname "$0")/../../tests/e2e/xvfb.sh"
+require_tools bench Xvfb xdotool xwininfo xev import stdbuf || exit 1
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -28,7 +27,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-source "$(dirname "$0")/../../tests/e2e/xvfb.sh"
 
 start_xvfb || { echo "bench: Xvfb did not start"; exit 1; }
 export XDG_CONFIG_HOME="$work/config"

@@ -6,9 +6,8 @@
 set -euo pipefail
 
 bench=$1
-for tool in pulseaudio pactl parecord; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$(dirname "$0")/../../tests/e2e/xvfb.sh"
+require_tools bench pulseaudio pactl parecord || exit 1
 
 work=$(mktemp -d)
 pulse_pid=""

@@ -29,12 +29,7 @@ e2e_fail() {
 }
 desktop_kind=""
 
-_desktop_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/setup installs it)" >&2; return 1; }
-  done
-}
+_desktop_tools() { require_tools desktop "$@" >&2; }
 
 _wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 

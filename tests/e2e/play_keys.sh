@@ -10,9 +10,8 @@ game=$1
 artifacts=$2
 mkdir -p "$artifacts"
 
-for tool in Xvfb xdotool xwininfo xdpyinfo convert; do
-  command -v "$tool" >/dev/null || { echo "e2e-keys: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$(dirname "$0")/desktop.sh"
+require_tools e2e-keys Xvfb xdotool xwininfo xdpyinfo convert || exit 1
 
 work=$(mktemp -d)
 game_pid=""
@@ -21,7 +20,6 @@ cleanup() {
   stop_desktop
   rm -rf "$work"
 }
-source "$(dirname "$0")/desktop.sh"
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 

@@ -16,9 +16,8 @@ artifacts=$2
 mkdir -p "$artifacts"
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb openbox weston xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$here/desktop.sh"
+require_tools e2e Xvfb openbox weston xdotool xwininfo import convert compare || exit 1
 
 work=$(mktemp -d)
 game_pid=""
@@ -34,7 +33,6 @@ trap 'exit 130' INT TERM
 fail() { e2e_fail "e2e" "$artifacts/scale-failure.png" "$@"; }
 log() { echo "e2e: $*"; }
 
-source "$here/desktop.sh"
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 

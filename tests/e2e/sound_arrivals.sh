@@ -13,9 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 clips="$here/../../assets/clips"
 mkdir -p "$artifacts"
 
-for tool in xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$here/desktop.sh"
+require_tools e2e xdotool xwininfo || exit 1
 # Debian's own Python, where python3-numpy is installed.
 python=/usr/bin/python3
 "$python" -c "import numpy" 2>/dev/null || { echo "e2e: python3-numpy is missing (scripts/setup installs it)"; exit 1; }
@@ -31,7 +30,6 @@ cleanup() {
   wait 2>/dev/null || true
   rm -rf "$work"
 }
-source "$here/desktop.sh"
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 

@@ -1,5 +1,14 @@
-# Shared by the end-to-end test and the start-up benchmark: polling, and a private X server.
-# Source it; the caller owns $work (a scratch folder) and kills $xvfb_pid on exit.
+# Shared by the end-to-end tests and the benchmarks: the tools check, polling, and a private X
+# server. Source it; the caller owns $work (a scratch folder) and kills $xvfb_pid on exit.
+
+# require_tools PREFIX TOOL...: fails, naming the first tool not installed, marked with PREFIX.
+require_tools() {
+  local prefix=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$prefix: $tool is missing (scripts/setup installs it)"; return 1; }
+  done
+}
 
 # Polls `cmd` every 20 ms until it succeeds or `seconds` pass.
 wait_for() {
