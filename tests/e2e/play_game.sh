@@ -16,13 +16,11 @@ mkdir -p "$artifacts"
 shots=morvane
 [ "$desktop" = bare ] || shots="e2e-$desktop"
 
-for tool in Xvfb xdotool xwininfo xprop convert import; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+source "$(dirname "$0")/desktop.sh"
+require_tools e2e Xvfb xdotool xwininfo xprop convert import || exit 1
 
 work=$(mktemp -d)
 game_pid=""
-source "$(dirname "$0")/desktop.sh"
 cleanup() {
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
   stop_desktop
@@ -275,6 +273,21 @@ notice_gone() {
     awk -v r="$(region_mean "$work/resumed.png" $notice r)" 'BEGIN {exit !(r > 0.05)}'
 }
 board_of() { convert "$1" -crop 500x333+0+33 +repage -format '%#' info:; }
+
+# The window is back from a minimise: the game shows the pause notice and stands still, and
+# a click resumes it. With an argument, the first picture is also kept there.
+paused_after_minimise() {
+  notice_shown || fail "the game did not pause while minimised"
+  shot "$work/restored.png"
+  if [ -n "${1:-}" ]; then cp "$work/restored.png" "$1"; fi
+  sleep 2.2
+  shot "$work/restored2.png"
+  [ "$(board_of "$work/restored.png")" = "$(board_of "$work/restored2.png")" ] || fail "the game runs on after the minimise"
+  log "minimise paused the game"
+  click_window "$main" 190 194
+  wait_for 3 notice_gone || fail "the pause notice did not go after the minimise"
+}
+
 click_window "$main" 44 16  # PauseBtn
 wait_for 3 notice_shown || fail "the pause notice did not appear"
 log "paused: notice shown"
@@ -292,14 +305,7 @@ if [ "$desktop" = openbox ]; then
   sleep 2.5  # a running game would take a parcel
   xdotool windowactivate --sync "$main"
   sleep 0.3
-  notice_shown || fail "the game did not pause while minimised"
-  shot "$work/restored.png"
-  sleep 2.2
-  shot "$work/restored2.png"
-  [ "$(board_of "$work/restored.png")" = "$(board_of "$work/restored2.png")" ] || fail "the game runs on after the minimise"
-  log "minimise paused the game"
-  click_window "$main" 190 194
-  wait_for 3 notice_gone || fail "the pause notice did not go after the minimise"
+  paused_after_minimise
 fi
 
 if [ "$desktop" = weston ]; then
@@ -312,15 +318,7 @@ if [ "$desktop" = weston ]; then
   wait_for 3 has_window "Morvane V2.3" 500 366 || fail "the window did not come back"
   main=$(find_window "Morvane V2.3" 500 366)
   sleep 0.3
-  notice_shown || fail "the game did not pause while minimised"
-  shot "$work/restored.png"
-  cp "$work/restored.png" "$artifacts/$shots-after-minimise.png"
-  sleep 2.2
-  shot "$work/restored2.png"
-  [ "$(board_of "$work/restored.png")" = "$(board_of "$work/restored2.png")" ] || fail "the game runs on after the minimise"
-  log "minimise paused the game"
-  click_window "$main" 190 194
-  wait_for 3 notice_gone || fail "the pause notice did not go after the minimise"
+  paused_after_minimise "$artifacts/$shots-after-minimise.png"
 fi
 
 # --- quit with the confirmation -------------------------------------------------------------------
